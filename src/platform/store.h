@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace plenvik {
+
+using StoredValue = std::variant<double, std::string>;
+using Record = std::map<std::string, StoredValue, std::less<>>;
+
+/// Keeps one record beyond the end of the program. Neither call reports a failure: play goes on.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    /// What was flushed last; empty at the first start.
+    virtual Record load() = 0;
+
+    /// Replaces the record, whole or not at all, and returns once it would survive a crash.
+    virtual void flush(const Record& record) = 0;
+};
+
+}  // namespace plenvik
