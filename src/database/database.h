@@ -1,0 +1,104 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace plenvik {
+
+/// Thrown by everything here. The file is locked, not permitted, on a full disk, and so on.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The fault lies in what the file holds, so trying again later will not help.
+class DatabaseDamaged : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+/// A prepared statement with its parameters bound. It must not outlive its database.
+class Statement {
+public:
+    /// Runs up to the next row; false once there is none.
+    bool step();
+
+    bool is_number(int column) const;
+    bool is_text(int column) const;
+    std::int64_t integer(int column) const;
+    double real(int column) const;
+    std::string text(int column) const;
+
+private:
+    friend class Database;
+    struct Finalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+
+    Statement(sqlite3* connection, const char* sql);
+    void bind(int index, std::int64_t value);
+    void bind(int index, double value);
+    void bind(int index, std::string_view value);
+
+    std::unique_ptr<sqlite3_stmt, Finalize> statement_;
+};
+
+/// One connection, for one thread at a time.
+class Database {
+public:
+    /// Creates a missing file, and opens a write-protected one for reading. A statement waits
+    /// for another connection's lock no longer than `patience`.
+    Database(const std::filesystem::path& file, std::chrono::milliseconds patience);
+
+    /// Prepares one statement and binds its parameters ?1, ?2, ...
+    template <typename... Values>
+    Statement query(const char* sql, const Values&... values) {
+        Statement statement(connection_.get(), sql);
+        [[maybe_unused]] int index = 0;
+        (statement.bind(++index, values), ...);
+        return statement;
+    }
+
+    /// Runs one statement to its end.
+    template <typename... Values>
+    void execute(const char* sql, const Values&... values) {
+        for (Statement statement = query(sql, values...); statement.step();) {
+        }
+    }
+
+private:
+    friend class Transaction;
+    struct Close {
+        void operator()(sqlite3* connection) const;
+    };
+
+    std::unique_ptr<sqlite3, Close> connection_;
+};
+
+/// Holds the write lock from the start, and rolls back unless it was committed.
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit();
+
+private:
+    Database& database_;
+};
+
+/// Gives a closed database and its journals a name that is not taken, and returns that name.
+/// Throws std::filesystem::filesystem_error.
+std::filesystem::path move_aside(const std::filesystem::path& file);
+
+}  // namespace plenvik

@@ -1,0 +1,142 @@
+#include "desktop/storage/sqlite_store.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "database/database.h"
+#include "desktop/storage/data_folder.h"
+
+namespace plenvik {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The start waits for a passing lock, such as a backup's. A takt does not: the next flush comes soon.
+constexpr auto patience_at_start = 2s;
+constexpr auto patience_in_play = 0s;
+
+Record read_record(Database& database) {
+    Record record;
+    if (!database.query("SELECT 1 FROM sqlite_schema").step()) {
+        return record;
+    }
+    for (Statement row = database.query("SELECT key, value FROM record"); row.step();) {
+        if (row.is_number(1)) {
+            record.emplace(row.text(0), row.real(1));
+        } else if (row.is_text(1)) {
+            record.emplace(row.text(0), row.text(1));
+        }
+    }
+    return record;
+}
+
+void write_record(Database& database, const Record& record) {
+    // The value column has no type, so that a text of digits stays a text.
+    database.execute("CREATE TABLE IF NOT EXISTS record (key TEXT PRIMARY KEY, value) WITHOUT ROWID");
+    database.execute("DELETE FROM record");
+    for (const auto& entry : record) {
+        const auto insert = [&](const auto& value) {
+            database.execute("INSERT INTO record (key, value) VALUES (?1, ?2)", entry.first, value);
+        };
+        std::visit(insert, entry.second);
+    }
+}
+
+/// Some damage only hides rows. The game would take the rest for the whole, and save it over them.
+void check_integrity(Database& database) {
+    Statement verdict = database.query("PRAGMA integrity_check");
+    if (!verdict.step() || verdict.text(0) != "ok") {
+        throw DatabaseDamaged("integrity check failed");
+    }
+}
+
+/// Runs `access`; if it finds the file damaged, moves that aside and runs it once more.
+template <typename Access>
+void past_damage(const std::filesystem::path& file, Access access) {
+    try {
+        access();
+    } catch (const DatabaseDamaged&) {
+        const std::filesystem::path aside = move_aside(file);
+        std::cerr << "Plenvik: Die Datei des Spielstands ist beschädigt und heißt jetzt " << aside << ".\n";
+        access();
+    }
+}
+
+}  // namespace
+
+StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits mit diesem Spielstand.") {}
+
+SqliteStore::SqliteStore(const std::filesystem::path& folder) : file_(folder / "plenvik.db"), lock_(folder) {
+    try {
+        claim_folder();
+        past_damage(file_, [this] { read(); });
+    } catch (const StoreInUse&) {
+        throw;
+    } catch (const std::exception& error) {
+        report_trouble(
+            "ist nicht zugänglich; ein vorhandener bleibt unberührt, gespeichert wird vorerst nicht", error);
+    }
+}
+
+Record SqliteStore::load() {
+    return saved_;
+}
+
+void SqliteStore::flush(const Record& record) {
+    if (record == saved_ && !in_trouble_) {
+        return;
+    }
+    try {
+        claim_folder();
+        past_damage(file_, [&] { write(record); });
+        saved_ = record;
+        in_trouble_ = false;
+    } catch (const std::exception& error) {
+        report_trouble("lässt sich zurzeit nicht speichern", error);
+    }
+}
+
+void SqliteStore::claim_folder() {
+    if (lock_.held()) {
+        return;
+    }
+    may_replace_ = false;  // Without the lock, anyone may have saved a game here.
+    create_private_folder(file_.parent_path());
+    if (!lock_.try_lock()) {
+        throw StoreInUse();
+    }
+}
+
+void SqliteStore::read() {
+    if (!std::filesystem::exists(file_)) {
+        return;
+    }
+    Database database(file_, patience_at_start);
+    check_integrity(database);
+    saved_ = read_record(database);
+    may_replace_ = !saved_.empty();
+}
+
+void SqliteStore::write(const Record& record) {
+    // A connection of its own for each write sees the file as it is now: writable again, deleted, damaged.
+    // It keeps the rollback journal, because a write-ahead log cannot be opened on a read-only disk.
+    Database database(file_, patience_in_play);
+    database.execute("PRAGMA synchronous = EXTRA");
+    Transaction transaction(database);
+    if (!may_replace_ && !read_record(database).empty()) {
+        throw std::runtime_error("dort liegt ein Spiel, das nicht geladen wurde");
+    }
+    may_replace_ = true;
+    write_record(database, record);
+    transaction.commit();
+}
+
+void SqliteStore::report_trouble(std::string_view consequence, const std::exception& cause) {
+    if (!in_trouble_) {
+        std::cerr << "Plenvik: Der Spielstand " << file_ << ' ' << consequence << " (" << cause.what()
+                  << ").\n";
+    }
+    in_trouble_ = true;
+}
+
+}  // namespace plenvik

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+#include "desktop/storage/folder_lock.h"
+#include "platform/store.h"
+
+namespace plenvik {
+
+/// Another copy of the game holds this record. what() says so to the player, in German.
+class StoreInUse : public std::runtime_error {
+public:
+    StoreInUse();
+};
+
+/// Keeps the record in plenvik.db, and never loses one:
+///  - A damaged file is moved aside.
+///  - A record that could not be read at the start is left alone; this run then saves nothing.
+///  - A flush that fails leaves the last good record, and the next flush tries again.
+/// Each spell of trouble gets one line on standard error. A flush that changes nothing touches no disk.
+class SqliteStore final : public Store {
+public:
+    /// Creates the folder if need be, and reads the record. Throws StoreInUse and nothing else.
+    explicit SqliteStore(const std::filesystem::path& folder);
+
+    Record load() override;
+    void flush(const Record& record) override;
+
+private:
+    void claim_folder();
+    void read();
+    void write(const Record& record);
+    void report_trouble(std::string_view consequence, const std::exception& cause);
+
+    std::filesystem::path file_;
+    FolderLock lock_;
+    Record saved_;
+    bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
+    bool in_trouble_ = false;
+};
+
+}  // namespace plenvik

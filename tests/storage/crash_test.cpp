@@ -1,0 +1,54 @@
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "desktop/storage/sqlite_store.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace plenvik {
+namespace {
+
+/// Every value tells the state's number, and the record spans several pages, so that a torn write shows.
+Record state(int number) {
+    Record record{{"number", static_cast<double>(number)}};
+    for (int key = 0; key < 31; ++key) {
+        record.emplace(std::to_string(key), std::to_string(number) + std::string(300 + number % 200, '.'));
+    }
+    return record;
+}
+
+/// Prints the number of each state once its flush has returned.
+[[noreturn]] void save_for_ever(const std::filesystem::path& folder, int first) {
+    SqliteStore store(folder);
+    for (int number = first;; ++number) {
+        store.flush(state(number));
+        std::cout << number << std::endl;
+    }
+}
+
+TEST(StoreCrash, AKilledProcessLeavesOneOfItsLastTwoStates) {
+    const TempFolder folder;
+    std::mt19937 random(1);
+    std::uniform_int_distribution microseconds(0, 10'000);
+    int confirmed = 0;
+    for (int kill = 1; kill <= 200; ++kill) {
+        std::cout.flush();  // Or the child would print what is buffered here.
+        ChildProcess saver([&] { save_for_ever(folder.path(), confirmed + 2); });
+        std::optional<std::string> line = saver.read_line();
+        ASSERT_TRUE(line);
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+        saver.end(SIGKILL);
+        for (; line; line = saver.read_line()) {
+            confirmed = std::stoi(*line);
+        }
+        ASSERT_THAT(SqliteStore(folder.path()).load(), testing::AnyOf(state(confirmed), state(confirmed + 1)))
+            << "kill " << kill;
+    }
+}
+
+}  // namespace
+}  // namespace plenvik

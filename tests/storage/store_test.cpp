@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <csignal>
+#include <iostream>
+#include <optional>
+
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "database/database.h"
+#include "desktop/storage/data_folder.h"
+#include "desktop/storage/sqlite_store.h"
+#include "support/temp_folder.h"
+
+namespace plenvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// While it lives, no file can be written beyond the given size.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        const rlimit limit{bytes, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, handler_);
+    }
+
+private:
+    rlimit before_{};
+    void (*handler_)(int) = std::signal(SIGXFSZ, SIG_IGN);
+};
+
+/// While it lives, the folder and its files have these permissions, and they bind even a test run by root.
+class Permissions {
+public:
+    Permissions(fs::path folder, fs::perms for_files) : folder_(std::move(folder)) {
+        set(fs::perms{0555}, for_files);
+        constexpr uid_t nobody = 65534;
+        EXPECT_TRUE(user_ != 0 || seteuid(nobody) == 0);
+    }
+    ~Permissions() {
+        EXPECT_EQ(seteuid(user_), 0);
+        set(fs::perms{0700}, fs::perms{0600});
+    }
+
+private:
+    void set(fs::perms for_folder, fs::perms for_files) const {
+        fs::permissions(folder_, for_folder);
+        for (const auto& file : fs::directory_iterator(folder_)) {
+            fs::permissions(file, for_files);
+        }
+    }
+
+    fs::path folder_;
+    uid_t user_ = geteuid();
+};
+
+class StoredGame : public testing::Test {
+protected:
+    StoredGame() { SqliteStore(folder).flush(old_game); }
+    ~StoredGame() override { std::cerr.rdbuf(standard_error); }
+
+    Record next_start() const { return SqliteStore(folder).load(); }
+    Database other_program() const { return {file, std::chrono::seconds(0)}; }
+    auto error_lines() const { return std::ranges::count(errors.str(), '\n'); }
+
+    const Record old_game{{"coins", 12193.0}, {"vol", 0.1}, {"feld_xe", "001"}, {"kundenid", ""}};
+    const Record new_game{{"coins", 7233.0}, {"rl_name", std::string(20'000, 'x')}};
+    TempFolder temp;
+    fs::path folder = temp.path();
+    fs::path file = folder / "plenvik.db";
+    std::ostringstream errors;
+    std::streambuf* standard_error = std::cerr.rdbuf(errors.rdbuf());
+};
+
+TEST_F(StoredGame, KeepsValuesWithTheirTypesAndIsReplacedWhole) {
+    EXPECT_EQ(next_start(), old_game);
+    SqliteStore(folder).flush(new_game);
+    EXPECT_EQ(next_start(), new_game);
+    EXPECT_EQ(error_lines(), 0);
+}
+
+TEST_F(StoredGame, AValueOfAnotherTypeCostsOnlyItsKey) {
+    other_program().execute("INSERT INTO record VALUES ('titan', NULL), ('latinum', x'00'), ('mission', 7)");
+    Record expected = old_game;
+    expected["mission"] = 7.0;
+    EXPECT_EQ(next_start(), expected);
+}
+
+TEST_F(StoredGame, AFlushThatChangesNothingTouchesNoDisk) {
+    SqliteStore store(folder);
+    for (const Record& game : {old_game, new_game}) {
+        fs::remove(file);
+        store.flush(store.load());
+        EXPECT_TRUE(fs::is_empty(folder));
+        store.flush(game);
+    }
+}
+
+TEST_F(StoredGame, DamagedFilesAreKeptEachUnderItsOwnName) {
+    const std::string good = read_file(file);
+    std::string rows_hidden = good;
+    rows_hidden[good.size() / 2 + 4] = 1;  // The number of rows on the table's page.
+    other_program().execute("ALTER TABLE record RENAME value TO other");
+
+    int number = 0;
+    for (const std::string& damaged : {std::string("This is no database."), good.substr(0, good.size() / 2),
+                                       rows_hidden, read_file(file)}) {
+        SCOPED_TRACE(++number);
+        write_file(file, damaged);
+        EXPECT_EQ(next_start(), Record{});
+        SqliteStore(folder).flush(new_game);
+        EXPECT_EQ(next_start(), new_game);
+        EXPECT_EQ(read_file(file.string() + ".damaged-" + std::to_string(number)), damaged);
+        EXPECT_EQ(error_lines(), number);
+    }
+}
+
+TEST_F(StoredGame, AFileMovedAsideTakesItsJournalAlong) {
+    write_file(folder / "plenvik.db-journal", "journal");
+    EXPECT_EQ(read_file(move_aside(file).string() + "-journal"), "journal");
+    EXPECT_FALSE(fs::exists(folder / "plenvik.db-journal"));
+}
+
+TEST_F(StoredGame, OutlivesDamageAndDeletionDuringPlay) {
+    {
+        SqliteStore store(folder);
+        write_file(file, "This is no database.");
+        store.flush(new_game);
+        EXPECT_EQ(store.load(), new_game);
+        fs::remove_all(folder);
+        store.flush(old_game);
+        EXPECT_THROW(next_start(), StoreInUse);
+    }
+    EXPECT_EQ(next_start(), old_game);
+}
+
+TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
+    const auto play_after = [&](auto start_hindered) {
+        std::optional<SqliteStore> store;
+        start_hindered(store);
+        EXPECT_EQ(store->load(), Record{});
+        store->flush(new_game);
+        store.reset();
+        EXPECT_EQ(next_start(), old_game);
+    };
+    play_after([&](auto& store) {
+        Database locker = other_program();
+        locker.execute("BEGIN EXCLUSIVE");
+        store.emplace(folder);
+    });
+    play_after([&](auto& store) {
+        const Permissions forbidden(folder, fs::perms::none);
+        store.emplace(folder);
+    });
+    EXPECT_EQ(error_lines(), 2);
+    play_after([&](auto& store) {
+        fs::rename(file, folder / "on_a_drive_not_yet_mounted");
+        store.emplace(folder);
+        fs::rename(folder / "on_a_drive_not_yet_mounted", file);
+    });
+}
+
+TEST_F(StoredGame, AFullDiskKeepsTheLastGoodRecord) {
+    // Full within the journal, and full halfway through the database.
+    for (const rlim_t room : {0, 16'384}) {
+        {
+            const FullDisk full(room);
+            SqliteStore store(folder);
+            store.flush(new_game);
+            store.flush(new_game);
+        }
+        EXPECT_EQ(next_start(), old_game);
+    }
+    EXPECT_EQ(error_lines(), 2);
+}
+
+TEST_F(StoredGame, AReadOnlyDiskLoadsAndSavingResumes) {
+    std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0444});
+    {
+        SqliteStore store(folder);
+        EXPECT_EQ(store.load(), old_game);
+        store.flush(new_game);
+        store.flush(new_game);
+        read_only.reset();
+        store.flush(new_game);
+    }
+    EXPECT_EQ(next_start(), new_game);
+    EXPECT_EQ(error_lines(), 1);
+}
+
+TEST_F(StoredGame, AFirstGameIsSavedOnceItsFolderCanBeMade) {
+    folder /= "share/plenvik";
+    std::optional<Permissions> read_only(std::in_place, temp.path(), fs::perms{0444});
+    {
+        SqliteStore store(folder);
+        store.flush(new_game);
+        read_only.reset();
+        store.flush(new_game);
+    }
+    EXPECT_EQ(next_start(), new_game);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(error_lines(), 1);
+}
+
+TEST_F(StoredGame, ASecondCopyIsRefused) {
+    const SqliteStore first(folder);
+    EXPECT_THROW(next_start(), StoreInUse);
+}
+
+TEST(DataFolder, IsUnderAnAbsoluteDataHomeOrElseUnderHome) {
+    setenv("HOME", "/home/anna", 1);
+    setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(data_folder(), "/data/plenvik");
+    for (const char* unusable : {"", "relative"}) {
+        setenv("XDG_DATA_HOME", unusable, 1);
+        EXPECT_EQ(data_folder(), "/home/anna/.local/share/plenvik");
+    }
+}
+
+}  // namespace
+}  // namespace plenvik
