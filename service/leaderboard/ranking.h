@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+
+namespace plenvik::leaderboard {
+
+struct Totals {
+    std::int64_t coins = 0;  ///< In hundredths.
+    std::int64_t titan = 0;
+    std::int64_t latinum = 0;
+};
+
+struct Player {
+    std::string id_hash;
+    std::string name;
+    Totals totals;
+};
+
+struct Row {
+    std::int64_t rank = 0;
+    Player player;
+};
+
+/// The players in order: by coins, then Titan, then Latinum, then who came first. Ranks count from 1.
+/// For one thread at a time. Everything throws DatabaseError.
+class Ranking {
+public:
+    static constexpr std::int64_t rows_per_page = 12;
+
+    /// Creates the file if it is missing.
+    explicit Ranking(const std::filesystem::path& file);
+
+    /// Adds the player, or takes the name and those totals that have grown. Returns the player's rank.
+    std::int64_t enter(const Player& player);
+
+    /// Pages count from 0; those beyond the end are empty.
+    std::vector<Row> page(std::int64_t number);
+
+private:
+    std::int64_t rank_of(const std::string& id_hash);
+
+    Database database_;
+};
+
+}  // namespace plenvik::leaderboard

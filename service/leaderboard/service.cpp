@@ -1,0 +1,91 @@
+#include "leaderboard/service.h"
+
+#include <charconv>
+#include <optional>
+
+#include "leaderboard/customer_id.h"
+#include "leaderboard/text.h"
+
+namespace plenvik::leaderboard {
+namespace {
+
+constexpr std::size_t longest_target = 1024;
+constexpr double largest_number = 1e12;
+
+struct PageRequest {
+    std::string id;
+    Player asker;
+    std::int64_t page = 0;
+};
+
+/// The whole part of a plain decimal.
+std::optional<std::int64_t> parse_number(std::string_view text) {
+    const char* end = text.data() + text.size();
+    double number = -1;
+    const bool all_read = std::from_chars(text.data(), end, number, std::chars_format::fixed).ptr == end;
+    if (all_read && number >= 0 && number <= largest_number) {
+        return static_cast<std::int64_t>(number);
+    }
+    return std::nullopt;
+}
+
+/// `rl_rang` is not looked at. It only echoes an earlier reply, and a bad one must not lock the player out.
+std::optional<PageRequest> parse_page_request(Variables variables) {
+    const std::string& id = variables["kundenid"];
+    const auto coins = parse_number(variables["rl_coins"]);
+    const auto titan = parse_number(variables["rl_titan"]);
+    const auto latinum = parse_number(variables["rl_latinum"]);
+    const auto page = parse_number(variables["rl_pages"]);
+    if (!is_customer_id(id) || !coins || !titan || !latinum || !page) {
+        return std::nullopt;
+    }
+    // A name holds its player's id, so it is cut before it is stored.
+    return PageRequest{
+        id, {hash_customer_id(id), published_name(variables["rl_name"]), {*coins, *titan, *latinum}}, *page};
+}
+
+std::string row_fields(const Row& row, const PageRequest& request) {
+    const auto& [id_hash, name, totals] = row.player;
+    const std::string id = id_hash == request.asker.id_hash ? request.id : "";
+    return std::to_string(row.rank) + ';' + name + ';' + std::to_string(totals.latinum) + ';' +
+           std::to_string(totals.titan) + ';' + id + ';' + coins_text(totals.coins) + ';';
+}
+
+Reply reply_with(std::string_view daten) {
+    return {Status::ok, "daten=" + url_encode(daten)};
+}
+
+}  // namespace
+
+Service::Service(const std::filesystem::path& database_file) : ranking_(database_file) {}
+
+Reply Service::answer(std::string_view target) {
+    if (target.size() > longest_target) {
+        return {Status::too_long};
+    }
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path == "/plenvik_x/kundenid.php") {
+        return reply_with(new_customer_id() + ";ok");
+    }
+    if (path == "/plenvik_x/rangliste.php") {
+        return answer_page(path == target ? "" : target.substr(path.size() + 1));
+    }
+    return {Status::not_found};
+}
+
+Reply Service::answer_page(std::string_view query) {
+    const auto variables = parse_query(query);
+    const auto request = variables ? parse_page_request(*variables) : std::nullopt;
+    if (!request) {
+        return {Status::bad_request};
+    }
+    const std::scoped_lock lock(mutex_);
+    const std::int64_t own_rank = ranking_.enter(request->asker);
+    std::string daten;
+    for (const Row& row : ranking_.page(request->page)) {
+        daten += row_fields(row, *request);
+    }
+    return reply_with(daten + "ok;" + std::to_string(own_rank));
+}
+
+}  // namespace plenvik::leaderboard

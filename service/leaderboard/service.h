@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "leaderboard/ranking.h"
+
+namespace plenvik::leaderboard {
+
+enum class Status { ok = 200, bad_request = 400, not_found = 404, too_long = 414 };
+
+struct Reply {
+    Status status = Status::ok;
+    std::string body;
+};
+
+/// The leaderboard's protocol. The body of a reply is one URL-encoded variable, `daten`, a ";" list.
+///
+///     /plenvik_x/kundenid.php
+///         new id;ok
+///     /plenvik_x/rangliste.php?kundenid=&rl_name=&rl_coins=&rl_titan=&rl_latinum=&rl_pages=
+///         rank;name;Latinum;Titan;id;coins; for each row, then ok;own rank
+///
+/// Only the asker's own row has an id. Other variables are ignored.
+class Service {
+public:
+    /// Throws DatabaseError.
+    explicit Service(const std::filesystem::path& database_file);
+
+    /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
+    /// May be called from any thread. Throws if the fault is on this side; no message holds an id.
+    Reply answer(std::string_view target);
+
+private:
+    Reply answer_page(std::string_view query);
+
+    std::mutex mutex_;
+    Ranking ranking_;
+};
+
+}  // namespace plenvik::leaderboard

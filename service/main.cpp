@@ -1,0 +1,158 @@
+// plenvik-rangliste: serves one leaderboard to many players over HTTP.
+
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <future>
+#include <iostream>
+#include <optional>
+#include <span>
+
+#include <httplib.h>
+
+#include "leaderboard/service.h"
+
+namespace plenvik::leaderboard {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view usage =
+    "Usage: plenvik-rangliste --port N --db FILE [--host ADDRESS]\n"
+    "Listens on 127.0.0.1 unless --host says otherwise. Port 0 takes any free port.\n";
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = -1;
+    std::string database_file;
+};
+
+int parse_port(std::string_view text) {
+    const char* end = text.data() + text.size();
+    std::uint16_t port = 0;
+    const auto result = std::from_chars(text.data(), end, port);
+    return result.ec == std::errc{} && result.ptr == end ? port : -1;
+}
+
+std::optional<Options> parse_options(std::span<char*> arguments) {
+    Options options;
+    for (; arguments.size() >= 2; arguments = arguments.subspan(2)) {
+        const std::string_view name = arguments[0];
+        if (name == "--host") {
+            options.host = arguments[1];
+        } else if (name == "--port") {
+            options.port = parse_port(arguments[1]);
+        } else if (name == "--db") {
+            options.database_file = arguments[1];
+        } else {
+            return std::nullopt;
+        }
+    }
+    const bool complete = !options.host.empty() && options.port >= 0 && !options.database_file.empty();
+    return complete && arguments.empty() ? std::optional(options) : std::nullopt;
+}
+
+/// Requests are never logged: their queries hold ids.
+void respond(Service& service, const httplib::Request& request, httplib::Response& response) {
+    response.set_header("Cache-Control", "no-store");
+    if (request.method != "GET") {
+        response.status = 405;
+        response.set_header("Allow", "GET");
+        return;
+    }
+    try {
+        const Reply reply = service.answer(request.target);
+        response.status = static_cast<int>(reply.status);
+        response.set_content(reply.body, "application/x-www-form-urlencoded");
+    } catch (const std::exception& error) {
+        response.status = 500;
+        std::cerr << std::string("plenvik-rangliste: ") + error.what() + '\n';
+    }
+}
+
+void configure(httplib::Server& server, Service& service) {
+    // Answering ahead of the routing means that no request body is ever read.
+    server.set_pre_routing_handler([&service](const auto& request, auto& response) {
+        respond(service, request, response);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    // Each open connection occupies a thread, so none may linger.
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(2);
+    server.set_read_timeout(2s);
+}
+
+/// Returns the port.
+int open_port(httplib::Server& server, const Options& options) {
+    int listener = -1;
+    // The library's own choice, SO_REUSEPORT, would let a second service take half the requests unnoticed.
+    server.set_socket_options([&listener](int socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listener = socket;
+    });
+    const int port = options.port == 0 ? server.bind_to_any_port(options.host) : options.port;
+    const bool bound = options.port == 0 ? port > 0 : server.bind_to_port(options.host, port);
+    server.set_socket_options(nullptr);
+    // The library's backlog of five would turn away much of any burst.
+    if (!bound || listen(listener, SOMAXCONN) != 0) {
+        throw std::runtime_error("cannot listen on " + options.host + ':' + std::to_string(options.port));
+    }
+    return port;
+}
+
+/// Threads started later inherit the block, so these signals wait until they are asked for.
+sigset_t block_stop_signals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+/// Returns once the requests under way are answered; false if the server broke down.
+bool serve_until(const sigset_t& stop_signals, httplib::Server& server) {
+    auto serving = std::async(std::launch::async, [&server] { return server.listen_after_bind(); });
+    constexpr timespec interval{.tv_nsec = 100'000'000};
+    // A server that is not yet running would miss the stop.
+    while (serving.wait_for(10ms) != std::future_status::ready) {
+        if (server.is_running() && sigtimedwait(&stop_signals, nullptr, &interval) > 0) {
+            server.stop();
+            break;
+        }
+    }
+    return serving.get();
+}
+
+bool run(const Options& options) {
+    const sigset_t stop_signals = block_stop_signals();
+    Service service(options.database_file);
+    httplib::Server server;
+    configure(server, service);
+    const int port = open_port(server, options);
+    std::cout << "Listening on " << options.host << ':' << port << std::endl;
+    return serve_until(stop_signals, server);
+}
+
+}  // namespace
+}  // namespace plenvik::leaderboard
+
+int main(int argc, char** argv) {
+    using namespace plenvik::leaderboard;
+    const auto options = parse_options(std::span(argv, argc).subspan(1));
+    if (!options) {
+        std::cerr << usage;
+        return 2;
+    }
+    try {
+        return run(*options) ? 0 : 1;
+    } catch (const plenvik::DatabaseError& error) {
+        std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what() << '\n';
+    } catch (const std::exception& error) {
+        std::cerr << "plenvik-rangliste: " << error.what() << '\n';
+    }
+    return 1;
+}
