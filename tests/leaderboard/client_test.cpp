@@ -1,0 +1,176 @@
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include "desktop/net/curl_client.h"
+#include "leaderboard/requests.h"
+#include "support/temp_folder.h"
+
+namespace plenvik {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+/// Sends requests and gathers what is delivered.
+class Asker {
+public:
+    explicit Asker(std::unique_ptr<HttpClient> client) : client_(std::move(client)) {
+        setenv("no_proxy", "*", 1);
+    }
+
+    void get(const std::string& url) {
+        client_->get(url, [this, open = open_](std::string_view body) { replies_.emplace_back(body); });
+    }
+
+    /// Polls until the client has let go of all handlers but `left_open`; returns the bodies delivered.
+    std::vector<std::string> settle(long left_open = 0) {
+        EXPECT_THAT(replies_, IsEmpty()) << "delivered outside a poll";
+        while (open_.use_count() - 1 > left_open) {
+            std::this_thread::sleep_for(1ms);
+            client_->poll();
+        }
+        return std::exchange(replies_, {});
+    }
+
+private:
+    std::shared_ptr<int> open_ = std::make_shared<int>();
+    std::vector<std::string> replies_;
+    std::unique_ptr<HttpClient> client_;
+};
+
+/// Serves on a free port of loopback while it lives.
+class Serving {
+public:
+    explicit Serving(httplib::Server& server)
+        : server_(server),
+          port_(server.bind_to_any_port("127.0.0.1")),
+          thread_([&server] { server.listen_after_bind(); }) {
+        while (!server.is_running()) {
+            std::this_thread::yield();
+        }
+    }
+    ~Serving() { server_.stop(); }
+
+    std::string url(const std::string& scheme, const std::string& path) const {
+        return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    httplib::Server& server_;
+    int port_;
+    std::jthread thread_;
+};
+
+httplib::Server::Handler reply(int status, const std::string& body) {
+    return [=](const auto&, httplib::Response& response) {
+        response.status = status;
+        response.set_header("Location", "/good");
+        response.set_content(body, "text/plain");
+    };
+}
+
+class Curl : public testing::Test {
+protected:
+    Curl() {
+        server.Get("/good", reply(200, "good"));
+        server.Get("/stuck", [released = release.get_future().share()](const auto&, auto& response) {
+            released.wait();
+            response.set_content("late", "text/plain");
+        });
+    }
+
+    std::string url(const std::string& path) const { return serving.url("http", path); }
+
+    httplib::Server server;
+    Serving serving{server};
+    std::promise<void> release;  ///< Its end releases the stuck requests too.
+};
+
+TEST_F(Curl, DeliversOnlyWholeSuccessfulRepliesOverHttp) {
+    server.Get("/error", reply(500, "error"));
+    server.Get("/moved", reply(302, "moved"));
+    server.Get("/huge", reply(200, std::string(HttpLimits{}.reply_bytes + 1, 'x')));
+    server.Get("/cut", [](const auto&, httplib::Response& response) {
+        response.set_content_provider(100, "text/plain", [](auto offset, auto, httplib::DataSink& sink) {
+            return offset == 0 && sink.write("cut", 3);
+        });
+    });
+    Asker asker(std::make_unique<CurlClient>());
+    for (const std::string& address : {url("/error"), url("/moved"), url("/huge"), url("/cut"), url("/good"),
+                                       std::string("file:///dev/null"), std::string("no address")}) {
+        asker.get(address);
+    }
+    EXPECT_THAT(asker.settle(), ElementsAre("good"));
+}
+
+TEST_F(Curl, ASlowReplyStillCountsButTheOldestRequestGivesWay) {
+    Asker asker(std::make_unique<CurlClient>(HttpLimits{.requests_in_flight = 2, .request_time = 1h}));
+    asker.get(url("/stuck"));
+    asker.get(url("/stuck"));
+    asker.get(url("/good"));
+    EXPECT_THAT(asker.settle(1), ElementsAre("good"));
+    release.set_value();
+    EXPECT_THAT(asker.settle(), ElementsAre("late"));
+}
+
+TEST_F(Curl, GivesUpAStuckRequestInTimeOrAtItsOwnEnd) {
+    Asker impatient(std::make_unique<CurlClient>(HttpLimits{.request_time = 50ms}));
+    impatient.get(url("/stuck"));
+    EXPECT_THAT(impatient.settle(), IsEmpty());
+
+    Asker patient(std::make_unique<CurlClient>(HttpLimits{.request_time = 1h}));
+    patient.get(url("/stuck"));
+    patient.get(url("/good"));
+    EXPECT_THAT(patient.settle(1), ElementsAre("good"));
+}
+
+TEST(CurlOverTls, RefusesACertificateThatNobodyVouchesFor) {
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free);
+    const std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), X509_free);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(certificate.get()), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 3600);
+    X509_set_pubkey(certificate.get(), key.get());
+    X509_sign(certificate.get(), key.get(), nullptr);
+    httplib::SSLServer server(certificate.get(), key.get());
+    server.Get("/good", reply(200, "good"));
+    const Serving serving(server);
+    {
+        httplib::Client trusting(serving.url("https", ""));
+        trusting.enable_server_certificate_verification(false);
+        ASSERT_TRUE(trusting.Get("/good"));
+    }
+    Asker asker(std::make_unique<CurlClient>());
+    asker.get(serving.url("https", "/good"));
+    EXPECT_THAT(asker.settle(), IsEmpty());
+}
+
+TEST(InProcessClient, AnswersOnceItsDatabaseCanBeHad) {
+    const TempFolder temp;
+    const std::filesystem::path folder = temp.path() / "not_yet";
+    Asker asker(make_http_client("", folder));
+    const auto ask = [&](const std::string& url) {
+        asker.get(url);
+        return asker.settle();
+    };
+    EXPECT_THAT(ask(page_request(10)), IsEmpty());
+
+    std::filesystem::create_directory(folder);
+    write_file(folder / "rangliste.db", "This is no database.");
+    EXPECT_THAT(ask(page_request(10)), IsEmpty());
+    EXPECT_EQ(read_file(folder / "rangliste.db.damaged-1"), "This is no database.");
+
+    EXPECT_THAT(ask(page_request(10)), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
+    EXPECT_THAT(ask("/elsewhere"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace plenvik

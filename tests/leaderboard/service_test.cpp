@@ -1,0 +1,124 @@
+#include "leaderboard/service.h"
+
+#include <gmock/gmock.h>
+
+#include "leaderboard/requests.h"
+#include "support/temp_folder.h"
+
+namespace plenvik::leaderboard {
+namespace {
+
+using testing::AllOf;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+class Leaderboard : public testing::Test {
+protected:
+    std::string daten(const std::string& target) {
+        const Reply reply = service.answer(target);
+        EXPECT_EQ(reply.status, Status::ok) << target;
+        return parse_query(reply.body).value_or(Variables{})["daten"];
+    }
+
+    std::string enter(int player, const char* coins, const char* titan, const char* latinum) {
+        return daten(
+            page_request(player, {{"rl_coins", coins}, {"rl_titan", titan}, {"rl_latinum", latinum}}));
+    }
+
+    TempFolder folder;
+    Service service{folder.path() / "board.db"};
+};
+
+TEST_F(Leaderboard, IssuesFreshIdsWithoutStoringThem) {
+    const std::string first = daten(id_request);
+    EXPECT_THAT(first, testing::MatchesRegex("[0-9]{20};ok"));
+    EXPECT_NE(daten(id_request), first);
+    EXPECT_EQ(service.answer(page_request(10)).body,
+              "daten=1%3BAndroid100000%3B0%3B0%3B" + id_of(10) + "%3B0%2C00%3Bok%3B1");
+}
+
+TEST_F(Leaderboard, RanksByCoinsTitanLatinumAndArrivalAndShowsOnlyTheAskersId) {
+    enter(16, "5", "99", "99");
+    enter(15, "840", "2", "50");
+    enter(14, "840", "3", "1");
+    enter(13, "840", "3", "1");
+    enter(12, "840", "3", "12");
+    enter(11, "100000", "0", "0");
+    EXPECT_EQ(enter(13, "840", "3", "1"),
+              "1;Android110000;0;0;;1000,00;"
+              "2;Android120000;12;3;;8,40;"
+              "3;Android140000;1;3;;8,40;"
+              "4;Android130000;1;3;" +
+                  id_of(13) +
+                  ";8,40;"
+                  "5;Android150000;50;2;;8,40;"
+                  "6;Android160000;99;99;;0,05;"
+                  "ok;4");
+    EXPECT_THAT(daten(page_request(14)), EndsWith("ok;3"));
+    EXPECT_THAT(daten(page_request(15)), EndsWith("ok;5"));
+}
+
+TEST_F(Leaderboard, NoTotalEverGoesDown) {
+    enter(10, "500", "5", "5");
+    EXPECT_EQ(enter(10, "400", "6", "4"), "1;Android100000;5;6;" + id_of(10) + ";5,00;ok;1");
+    EXPECT_EQ(enter(10, "600.5", "0", "7"), "1;Android100000;7;6;" + id_of(10) + ";6,00;ok;1");
+}
+
+TEST_F(Leaderboard, HasTwelveRowsAPage) {
+    for (int player = 10; player <= 22; ++player) {
+        daten(page_request(player));
+    }
+    EXPECT_THAT(daten(page_request(22)),
+                AllOf(StartsWith("1;Android10"), EndsWith(";12;Android210000;0;0;;0,00;ok;13")));
+    EXPECT_EQ(daten(page_request(10, {{"rl_pages", "1"}})), "13;Android220000;0;0;;0,00;ok;1");
+    EXPECT_EQ(daten(page_request(10, {{"rl_pages", "1000000000000"}})), "ok;1");
+}
+
+TEST_F(Leaderboard, NoNameBreaksTheReply) {
+    const std::vector<std::pair<const char*, const char*>> sent_and_published{
+        {"a%3Bok%3B1", "a?ok?1"},
+        {"%26daten%3D%25+%2B", "&daten=% +"},
+        {"');DROP+TABLE+player", "')?DROP TABLE"},
+        {"a%00%0A%FF%C0%BB%C3", "a??????"},
+        {"123456789012%C3%A4%C3%B6", "123456789012ä"},
+        {"", ""},
+    };
+    for (const auto& [sent, published] : sent_and_published) {
+        EXPECT_EQ(daten(page_request(10, {{"rl_name", sent}})),
+                  std::string("1;") + published + ";0;0;" + id_of(10) + ";0,00;ok;1");
+    }
+}
+
+TEST_F(Leaderboard, BadRequestsAreRefusedAndChangeNothing) {
+    std::vector<std::string> bad{"/plenvik_x/rangliste.php", page_request(11, {{"rl_name", "%4"}}),
+                                 page_request(11, {{"rl_name", "%zz"}})};
+    for (const std::string& id : {std::string(), id_of(1), id_of(111), id_of(-1)}) {
+        bad.push_back(page_request(11, {{"kundenid", id}}));
+    }
+    for (const char* variable : {"rl_coins", "rl_titan", "rl_latinum", "rl_pages"}) {
+        for (const char* value : {"", "-1", "1000000000001", "1e3", "nan", "inf", "8,40"}) {
+            bad.push_back(page_request(11, {{variable, value}}));
+        }
+    }
+    for (const std::string& target : bad) {
+        EXPECT_EQ(service.answer(target).status, Status::bad_request) << target;
+    }
+    EXPECT_EQ(service.answer(page_request(11, {{"rl_name", std::string(1000, 'x')}})).status,
+              Status::too_long);
+    EXPECT_EQ(service.answer("/plenvik_x/kundenid.php/x").status, Status::not_found);
+    EXPECT_THAT(daten(page_request(10)), EndsWith("ok;1"));
+}
+
+TEST_F(Leaderboard, NoFileHoldsTheSecretPartOfAnId) {
+    daten(page_request(10));
+    std::string stored;
+    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+        stored += read_file(file);
+    }
+    EXPECT_THAT(stored, AllOf(HasSubstr("Android100000"), Not(HasSubstr(id_of(10).substr(6)))));
+}
+
+}  // namespace
+}  // namespace plenvik::leaderboard
