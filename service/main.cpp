@@ -9,8 +9,7 @@
 #include <optional>
 #include <span>
 
-#include <httplib.h>
-
+#include "http_server.h"
 #include "leaderboard/service.h"
 
 namespace plenvik::leaderboard {
@@ -53,56 +52,6 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
     return complete && arguments.empty() ? std::optional(options) : std::nullopt;
 }
 
-/// Requests are never logged: their queries hold ids.
-void respond(Service& service, const httplib::Request& request, httplib::Response& response) {
-    response.set_header("Cache-Control", "no-store");
-    if (request.method != "GET") {
-        response.status = 405;
-        response.set_header("Allow", "GET");
-        return;
-    }
-    try {
-        const Reply reply = service.answer(request.target);
-        response.status = static_cast<int>(reply.status);
-        response.set_content(reply.body, "application/x-www-form-urlencoded");
-    } catch (const std::exception& error) {
-        response.status = 500;
-        std::cerr << std::string("plenvik-rangliste: ") + error.what() + '\n';
-    }
-}
-
-void configure(httplib::Server& server, Service& service) {
-    // Answering ahead of the routing means that no request body is ever read.
-    server.set_pre_routing_handler([&service](const auto& request, auto& response) {
-        respond(service, request, response);
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    // Each open connection occupies a thread, so none may linger.
-    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-    server.set_keep_alive_max_count(1);
-    server.set_keep_alive_timeout(2);
-    server.set_read_timeout(2s);
-}
-
-/// Returns the port.
-int open_port(httplib::Server& server, const Options& options) {
-    int listener = -1;
-    // The library's own choice, SO_REUSEPORT, would let a second service take half the requests unnoticed.
-    server.set_socket_options([&listener](int socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listener = socket;
-    });
-    const int port = options.port == 0 ? server.bind_to_any_port(options.host) : options.port;
-    const bool bound = options.port == 0 ? port > 0 : server.bind_to_port(options.host, port);
-    server.set_socket_options(nullptr);
-    // The library's backlog of five would turn away much of any burst.
-    if (!bound || listen(listener, SOMAXCONN) != 0) {
-        throw std::runtime_error("cannot listen on " + options.host + ':' + std::to_string(options.port));
-    }
-    return port;
-}
-
 /// Threads started later inherit the block, so these signals wait until they are asked for.
 sigset_t block_stop_signals() {
     sigset_t signals;
@@ -114,7 +63,7 @@ sigset_t block_stop_signals() {
 }
 
 /// Returns once the requests under way are answered; false if the server broke down.
-bool serve_until(const sigset_t& stop_signals, httplib::Server& server) {
+bool serve_until(const sigset_t& stop_signals, HttpServer& server) {
     auto serving = std::async(std::launch::async, [&server] { return server.listen_after_bind(); });
     constexpr timespec interval{.tv_nsec = 100'000'000};
     // A server that is not yet running would miss the stop.
@@ -130,9 +79,8 @@ bool serve_until(const sigset_t& stop_signals, httplib::Server& server) {
 bool run(const Options& options) {
     const sigset_t stop_signals = block_stop_signals();
     Service service(options.database_file);
-    httplib::Server server;
-    configure(server, service);
-    const int port = open_port(server, options);
+    HttpServer server(service);
+    const int port = server.open_port(options.host, options.port);
     std::cout << "Listening on " << options.host << ':' << port << std::endl;
     return serve_until(stop_signals, server);
 }

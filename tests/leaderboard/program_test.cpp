@@ -29,6 +29,16 @@ TEST_F(ServiceProgram, ServesItsTwoPathsAndNothingElse) {
     EXPECT_TRUE(service.stop());
 }
 
+TEST_F(ServiceProgram, DoesNotReadAFloodOfHeaders) {
+    httplib::Headers flood;
+    for (int count = 0; count < 100; ++count) {
+        flood.emplace("Filler", std::string(1000, 'x'));
+    }
+    std::signal(SIGPIPE, SIG_IGN);  // The service hangs up while these are being sent.
+    EXPECT_NE(status(client().Get(id_request, flood)), 200);
+    EXPECT_EQ(status(client().Get(id_request)), 200);
+}
+
 TEST_F(ServiceProgram, EntersEveryPlayerOfABurst) {
     std::vector<std::future<int>> statuses;
     for (int player = 10; player < 50; ++player) {
