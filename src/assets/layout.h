@@ -106,6 +106,12 @@ inline constexpr std::array<std::array<std::string_view, 3>, 3> spinning_reels{{
 
 inline constexpr Point reel_panel_place{128, 185};
 
+/// The reels lie low in the stacking list: the panel, the nine symbols from the index after it, and
+/// their lit twins.
+inline constexpr int reel_panel_index = 10;
+inline constexpr int first_symbol_index = 11;
+inline constexpr int first_lit_symbol_index = 21;
+
 constexpr Point spinning_reel_place(int reel) {
     return {170 + 100 * reel, 190};
 }
@@ -116,6 +122,8 @@ constexpr Point symbol_place(int reel, int row) {
 }
 
 // Blue games
+
+inline constexpr Point wall_place{146, 590};
 
 inline constexpr auto crates = std::to_array<std::string_view>(
     {"_kiste_fragezeichen_1", "_kiste_fragezeichen_2", "_kiste_fragezeichen_3", "_kiste_fragezeichen_4"});
@@ -129,6 +137,10 @@ constexpr Point crate_place(int crate) {
 inline constexpr auto prizes =
     std::to_array<std::string_view>({"gewinn_100_coins", "gewinn_1_star", "gewinn_10s", "gewinn_20s",
                                      "gewinn_20j", "gewinn_2_lat", "gewinn_1_titan"});
+
+constexpr Point prize_place(int crate) {
+    return crate_place(crate) - Point{20, 0};
+}
 
 // Digits
 

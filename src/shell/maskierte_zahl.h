@@ -1,0 +1,28 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+
+namespace plenvik {
+
+/// A counter that is held, and stored, with an offset added. The rules see only its real value.
+class MaskierteZahl {
+public:
+    /// Stored games depend on it: it must never change.
+    static constexpr std::int64_t maske = 7193;
+
+    constexpr MaskierteZahl(std::int64_t wert = 0) : gehalten_(wert + maske) {}
+
+    constexpr std::int64_t wert() const { return gehalten_ - maske; }
+    constexpr std::int64_t gehalten() const { return gehalten_; }
+
+    constexpr void operator+=(std::int64_t betrag) { gehalten_ += betrag; }
+    constexpr void operator-=(std::int64_t betrag) { gehalten_ -= betrag; }
+
+    friend constexpr auto operator<=>(MaskierteZahl a, MaskierteZahl b) = default;
+
+private:
+    std::int64_t gehalten_;
+};
+
+}  // namespace plenvik

@@ -1,0 +1,54 @@
+#include "shell/rangliste_protokoll.h"
+
+#include <span>
+
+#include "assets/layout.h"
+#include "shell/url_variablen.h"
+#include "shell/zahltext.h"
+
+namespace plenvik {
+namespace {
+
+constexpr std::string_view marke = "ok";
+constexpr std::size_t felder_je_zeile = 6;
+constexpr std::size_t laengste_zelle = 24;
+
+/// The id is stored and sent with every request, so a reply must not be able to make it huge.
+constexpr std::size_t laengste_kundenid = 64;
+
+RanglistenZeile lies_zeile(std::span<const std::string_view> felder) {
+    const auto zelle = [&](std::size_t i) { return std::string(kuerze(felder[i], laengste_zelle)); };
+    return {zelle(0), zelle(1), zelle(2), zelle(3), std::string(felder[4]), zelle(5)};
+}
+
+}  // namespace
+
+std::optional<RanglistenSeite> lies_seite(std::string_view antwort) {
+    const std::string daten = lies_variable(antwort, "daten").value_or("");
+    const std::vector<std::string_view> felder = zerlege(daten, ';');
+
+    // The first group that is not a whole row is the trailer: the marker and the own rank.
+    const std::size_t zeilen = felder.size() / felder_je_zeile;
+    const auto schluss = std::span(felder).subspan(zeilen * felder_je_zeile);
+    if (zeilen > layout::leaderboard_rows || schluss.empty() || schluss[0] != marke) {
+        return std::nullopt;
+    }
+
+    RanglistenSeite seite{.eigener_rang = schluss.size() > 1 ? lies_zahl(schluss[1]) : std::nullopt};
+    for (std::size_t zeile = 0; zeile < zeilen; ++zeile) {
+        seite.zeilen.push_back(lies_zeile(std::span(felder).subspan(zeile * felder_je_zeile)));
+    }
+    return seite;
+}
+
+std::optional<std::string> lies_kundenid(std::string_view antwort) {
+    const std::string daten = lies_variable(antwort, "daten").value_or("");
+    const std::vector<std::string_view> felder = zerlege(daten, ';');
+    if (felder.size() < 2 || felder[1] != marke || felder[0].empty() ||
+        felder[0].size() > laengste_kundenid) {
+        return std::nullopt;
+    }
+    return std::string(felder[0]);
+}
+
+}  // namespace plenvik
