@@ -1,0 +1,148 @@
+#include "cycle/spielstand.h"
+
+#include <algorithm>
+#include <concepts>
+#include <string>
+
+#include "bonus/missionen.h"
+#include "shell/zahltext.h"
+
+namespace plenvik {
+namespace {
+
+/// Always 0. A record without this key counts as absent.
+constexpr std::string_view kennung = "logo_view";
+
+/// Beyond any play, and low enough for a double to hold every whole number exactly.
+constexpr double unbegrenzt = 1e15;
+
+/// Passes every key that is stored just as it is held: its name, its field and, for a number, its maximum.
+template <typename Zustand, typename Besuch>
+void jeder_schluessel(Zustand& z, Besuch schluessel) {
+    schluessel("coins", z.coins);
+    schluessel("spiele", z.spiele);
+    schluessel("kundenid", z.kundenid);
+    schluessel("auszahlquote", z.auszahlquote, 100);
+    schluessel("sonderspiele", z.sonderspiele);
+    schluessel("jumbo_sonderspiele", z.jumbo_sonderspiele, 1);
+    schluessel("gs_sonderspiele", z.gs_sonderspiele, 5);
+    schluessel("feld_lat", z.spiel_lat);
+    schluessel("feld_xe", z.spiel_xe);
+    for (std::size_t i = 0; i < z.pfeil.size(); ++i) {
+        schluessel("pfeil_" + std::to_string(i + 1), z.pfeil[i], 1);
+    }
+    schluessel("sterne_rechts", z.sterne_rechts, 5);
+    schluessel("sterne_links", z.sterne_links, 5);
+    schluessel("titan", z.titan);
+    schluessel("latinum", z.latinum);
+    schluessel("display_lat", z.display_lat);
+    schluessel("display_x", z.display_x);
+    schluessel("mission", z.mission, missionen_erfuellt);
+    schluessel("einst_titelsound", z.einst_titelsound, 1);
+    schluessel("einst_risikosound", z.einst_risikosound, 1);
+    schluessel("vol", z.vol, 100);
+    schluessel("rl_latinum", z.rl_latinum);
+    schluessel("rl_titan", z.rl_titan);
+    schluessel("rl_coins", z.rl_coins);
+    schluessel("rl_name", z.rl_name);
+    schluessel("rl_rang", z.rl_rang);
+}
+
+template <typename T>
+concept Zahl = std::integral<T> || std::floating_point<T>;
+
+StoredValue gespeichert(Zahl auto zahl) {
+    return static_cast<double>(zahl);
+}
+
+StoredValue gespeichert(MaskierteZahl zahl) {
+    return gespeichert(zahl.gehalten());
+}
+
+StoredValue gespeichert(const std::string& text) {
+    return text;
+}
+
+StoredValue gespeichert(const SteinFeld& feld) {
+    std::string text;
+    for (const bool stein : feld) {
+        text += stein ? '1' : '0';
+    }
+    return text;
+}
+
+/// Not-a-number fails the comparisons too.
+std::optional<double> im_bereich(const StoredValue& wert, double mindestens, double hoechstens) {
+    const double* zahl = std::get_if<double>(&wert);
+    return zahl && *zahl >= mindestens && *zahl <= hoechstens ? std::optional(*zahl) : std::nullopt;
+}
+
+template <Zahl T>
+void lies(const StoredValue& wert, T& feld, double hoechstens = unbegrenzt) {
+    if (const auto zahl = im_bereich(wert, 0, hoechstens)) {
+        feld = static_cast<T>(*zahl);
+    }
+}
+
+void lies(const StoredValue& wert, MaskierteZahl& feld) {
+    if (const auto gehalten = im_bereich(wert, MaskierteZahl::maske, unbegrenzt)) {
+        feld = static_cast<std::int64_t>(*gehalten) - MaskierteZahl::maske;
+    }
+}
+
+void lies(const StoredValue& wert, std::string& feld) {
+    if (const auto* text = std::get_if<std::string>(&wert)) {
+        feld = *text;
+    }
+}
+
+/// A text that is too short leaves the cells beyond its end empty.
+void lies(const StoredValue& wert, SteinFeld& feld) {
+    const auto* text = std::get_if<std::string>(&wert);
+    if (text && text->size() <= feld.size() && text->find_first_not_of("01") == std::string::npos) {
+        std::ranges::transform(*text, feld.begin(), [](char zeichen) { return zeichen == '1'; });
+    }
+}
+
+/// The two missions that count coins store their progress as a text with two decimals.
+StoredValue fortschritt(const AutomatZustand& z) {
+    const MissionEintrag* mission = laufende_mission(z);
+    const double stand = z.miss_anz[z.mission];
+    return mission && mission->mass == Mass::coins ? StoredValue(mit_zwei_stellen(stand)) : stand;
+}
+
+void lies_fortschritt(const StoredValue& wert, AutomatZustand& z) {
+    const auto* text = std::get_if<std::string>(&wert);
+    lies(text ? lies_zahl(*text).value_or(0) : wert, z.miss_aktuell);
+}
+
+}  // namespace
+
+void spielstand_schreiben(const AutomatZustand& z) {
+    Record record{{std::string(kennung), 0.0}, {"miss_aktuell", fortschritt(z)}};
+    jeder_schluessel(z, [&](std::string_view name, const auto& feld, auto...) {
+        record.emplace(name, gespeichert(feld));
+    });
+    if (z.tmp2) {
+        record["vol"] = gespeichert(*z.tmp2);  // The menu is fading the sound out; that is no setting.
+    }
+    z.platform.store.flush(record);
+}
+
+void spielstand_laden(AutomatZustand& z) {
+    const Record record = z.platform.store.load();
+    if (record.contains(kennung)) {
+        jeder_schluessel(z, [&](std::string_view name, auto& feld, auto... hoechstens) {
+            if (const auto eintrag = record.find(name); eintrag != record.end()) {
+                lies(eintrag->second, feld, hoechstens...);
+            }
+        });
+        if (const auto eintrag = record.find("miss_aktuell"); eintrag != record.end()) {
+            lies_fortschritt(eintrag->second, z);
+        }
+        z.mission = std::max(z.mission, 1);
+    }
+    miss_func(z);
+}
+
+}  // namespace plenvik
