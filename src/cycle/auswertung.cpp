@@ -54,7 +54,7 @@ void linie_pruefen(Folge& folge, AutomatZustand& z, std::size_t nummer, const So
             z.risiko_vorgabe = gewinn(z.w, linie);
             z.risiko_lat += zeigt_nur(z.w, linie, WalzenSymbol::lat) ? latinum_je_linie : 0;
         })
-        .nur_wenn([&] { return z.risiko_vorgabe > 0; }, takte_einer_linie)
+        .nur_wenn(takte_einer_linie, [&] { return z.risiko_vorgabe > 0; })
         .beginne_mit([&, nummer] {
             klang.play();
             z.gewinn_blinken[nummer] = true;

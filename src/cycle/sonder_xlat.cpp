@@ -36,7 +36,7 @@ void sonder_xlat_jumbo(Ablauf& ablauf, AutomatZustand& z) {
     constexpr int takte_je_symbol = 4;
     Folge folge = ablauf.ab(einstieg::sonder_xlat_jumbo).beginne_mit([&] { z.blinken = true; });
     for (int zelle = 0; zelle < zellen; ++zelle) {
-        folge.nur_wenn([&z, zelle] { return zahlt(z.w[zelle]); }, takte_je_symbol)
+        folge.nur_wenn(takte_je_symbol, [&z, zelle] { return zahlt(z.w[zelle]); })
             .beginne_mit([&z, zelle] {
                 z.s_sonderspiele_sound.play();
                 z.xe_blinken[zelle] = true;

@@ -47,20 +47,20 @@ bool ist_voll(const SteinFeld& feld, const Linie& linie) {
 }
 
 /// Like `nur_wenn`, but the first test of a routine takes four takte more when it fails.
-void pruefe(Folge& folge, bool erste, Bedingung bedingung, int schritte) {
+void pruefe(Folge& folge, bool erste, int schritte, Bedingung bedingung) {
     if (erste) {
         const Schritt treffer = folge.hier() + 5;
         folge.gehe_zu_wenn(treffer, std::move(bedingung)).warte(3).gehe_zu(treffer + schritte);
     } else {
-        folge.nur_wenn(std::move(bedingung), schritte);
+        folge.nur_wenn(schritte, std::move(bedingung));
     }
 }
 
 void stein_setzen(Folge& folge, AutomatZustand& z, Feld feld, int im_fenster) {
     // The window counts reel by reel, the field row by row.
     const int zelle = im_fenster % reihen * walzen + im_fenster / reihen;
-    pruefe(
-        folge, im_fenster == 0, [=, &z] { return z.w[im_fenster] == feld.symbol && !feld.steine[zelle]; }, 4);
+    pruefe(folge, im_fenster == 0, 4,
+           [=, &z] { return z.w[im_fenster] == feld.symbol && !feld.steine[zelle]; });
     folge
         .beginne_mit([=, &z] {
             z.s_latinum_feld.play();
@@ -83,11 +83,17 @@ void steine_setzen(Ablauf& ablauf, AutomatZustand& z, Feld feld) {
     folge.gehe_zu(feld.nach_dem_setzen);
 }
 
+void zeige_linie(Feld feld, const Linie& linie, bool hell) {
+    for (const int zelle : linie) {
+        feld.lampen[zelle].set(hell);
+    }
+}
+
 void linie_belohnen(Ablauf& ablauf, AutomatZustand& z, Feld feld, const Linie& linie) {
     for (const int zelle : linie) {
         feld.steine[zelle] = false;
-        feld.lampen[zelle].set(false);
     }
+    zeige_linie(feld, linie, false);
     const Preis preis = feld.preis(z);
     z.risiko_vorgabe = preis.wert;
     ablauf.gehe_zu(preis.treffer);
@@ -98,8 +104,8 @@ void linien_pruefen(Ablauf& ablauf, AutomatZustand& z, Feld feld) {
     Folge folge = ablauf.ab(feld.linien_pruefen);
     for (const Linie& linie : linien) {
         const int blinktakte = linie == linien.back() ? 9 : 8;
-        pruefe(
-            folge, linie == linien.front(), [=] { return ist_voll(feld.steine, linie); }, blinktakte + 1);
+        const auto blinken = [=](bool hell) { zeige_linie(feld, linie, hell); };
+        pruefe(folge, linie == linien.front(), blinktakte + 1, [=] { return ist_voll(feld.steine, linie); });
         folge.beginne_mit([&] { z.s_lat_3er.play(); })
             .blinke(blinktakte, blinken, Zuerst::dunkel)
             .schritt([=, &ablauf, &z] { linie_belohnen(ablauf, z, feld, linie); });

@@ -90,7 +90,7 @@ Folge& Folge::gehe_zu_wenn(Schritt ziel, Bedingung bedingung) {
     });
 }
 
-Folge& Folge::nur_wenn(Bedingung bedingung, int schritte) {
+Folge& Folge::nur_wenn(int schritte, Bedingung bedingung) {
     return gehe_zu_wenn(hier_ + 1 + schritte, std::not_fn(std::move(bedingung)));
 }
 

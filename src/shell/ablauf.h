@@ -83,7 +83,7 @@ public:
     Folge& gehe_zu_wenn(Schritt ziel, Bedingung bedingung);
 
     /// A step that skips the `schritte` after it unless the condition holds.
-    Folge& nur_wenn(Bedingung bedingung, int schritte);
+    Folge& nur_wenn(int schritte, Bedingung bedingung);
 
     /// `schleife` marks the next step, and the step of `solange` returns to it while the condition holds.
     Folge& schleife();
