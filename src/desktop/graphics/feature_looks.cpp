@@ -1,0 +1,226 @@
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+#include "assets/layout.h"
+#include "desktop/graphics/looks.h"
+#include "desktop/graphics/motion.h"
+
+namespace plenvik::graphics {
+namespace {
+
+using std::numbers::pi;
+
+/// The sprites of the light effects, in one colour.
+struct Glitter {
+    std::string_view spark;
+    std::string_view ring;
+};
+
+constexpr Glitter gold{"spark_gold", "ring_gold"};
+constexpr Glitter blue{"spark_blue", "ring_blue"};
+constexpr Glitter violet{"spark_violet", "ring_violet"};
+
+/// Numbers from 0 to 1 that look random and spread evenly.
+double scatter(int index) {
+    return std::fmod(index * std::numbers::phi, 1.0);
+}
+
+/// From 0 up to 1 and down again, once in each `period`.
+double beat(double time, double period) {
+    return 0.5 - 0.5 * std::cos(2 * pi * time / period);
+}
+
+/// Sparks that fly outwards from the pen and die. Nothing shows at a progress of 0 or 1.
+void burst(const Pen& pen, Glitter glitter, double progress, double reach_x, double reach_y) {
+    constexpr int sparks = 16;
+    const Pen glowing = pen.faded(swell(progress, 0, 0.1, 0.6, 1));
+    for (int spark = 0; spark < sparks; ++spark) {
+        const double angle = 2 * pi * spark / sparks;
+        const double distance = ease_out(progress) * (0.4 + 0.6 * scatter(spark));
+        glowing.moved(std::cos(angle) * distance * reach_x, std::sin(angle) * distance * reach_y)
+            .zoomed(0.45 + 0.55 * scatter(3 * spark))
+            .sprite(glitter.spark);
+    }
+}
+
+/// A ring that widens and fades. Nothing shows at a progress of 0 or 1.
+void shock_wave(const Pen& pen, Glitter glitter, double progress) {
+    pen.faded(swell(progress, 0, 0.15, 0.3, 1)).zoomed(0.85 + 0.55 * ease_out(progress)).sprite(glitter.ring);
+}
+
+/// The pen for something that springs up during the first `takte` of its picture.
+Pen popping(const Pen& pen, double time, double takte) {
+    const double progress = ramp(time, 1, 1 + takte);
+    return pen.faded(ramp(progress, 0, 0.4)).zoomed(0.4 + 0.6 * overshoot(progress));
+}
+
+/// The emblem rises from its dial, hovers, and drops back in as step 38 credits the points.
+Look points_award(Glitter glitter) {
+    return [=](const Pen& pen, const Subject& award) {
+        const double time = award.time();
+        const Pen dial = pen.moved(40, 33);
+        for (const double start : {3, 14, 25}) {
+            shock_wave(dial, glitter, ramp(time, start, start + 11));
+        }
+        const double risen = overshoot(ramp(time, 3, 10)) - ease_in(ramp(time, 33, 38));
+        const Pen emblem = dial.moved(0, -risen * (46 + 5 * beat(time, 12)));
+        burst(emblem, glitter, ramp(time, 6, 22), 62, 48);
+        emblem.faded(swell(time, 3, 5, 37, 38)).zoomed(0.3 + 0.7 * risen).sprite(award.name());
+        shock_wave(dial, glitter, ramp(time, 37, 44));
+        burst(dial, glitter, ramp(time, 37, 44), 64, 64);
+    };
+}
+
+/// Opens from a slit and closes again; fading or zooming so large a sprite would cost far more.
+Look notice(Glitter glitter) {
+    return [=](const Pen& pen, const Subject& subject) {
+        const double time = subject.time();
+        const Pen centre = pen.moved(285, 76);
+        const double half_height = 92 * ease_out(swell(time, 1, 6, 55, 60));
+        centre.clipped({-285, -half_height, 570, 2 * half_height}).sprite(subject.name());
+        for (const double start : {4, 20, 36}) {
+            burst(centre.moved(-205, -48), glitter, ramp(time, start, start + 14), 90, 70);
+            burst(centre.moved(205, -48), glitter, ramp(time, start + 5, start + 19), 90, 70);
+        }
+    };
+}
+
+/// The reels stay free at first, to show the symbols that won. Then a honeycomb closes over them, and its
+/// gem flies to the Xe counter, where the count-up is about to begin.
+void xe_award(const Pen& pen, const Subject& effect) {
+    const double time = effect.time();
+    const Pen title = pen.moved(205, 37);
+    popping(title, time, 6).faded(1 - ramp(time, 86, 92)).sprite("xe_banner");
+    burst(title, violet, ramp(time, 3, 22), 230, 80);
+
+    const Pen reels = pen.moved(205, 145);
+    const double half_width = 171 * ease_in_out(swell(time, 28, 36, 72, 80));
+    reels.clipped({-half_width, -77, 2 * half_width, 154}).sprite("xe_honeycomb");
+    for (const double start : {36, 52}) {
+        burst(reels, violet, ramp(time, start, start + 18), 210, 130);
+    }
+
+    const double flown = ease_in_out(ramp(time, 74, 86));
+    const double size = overshoot(ramp(time, 30, 38)) * (0.94 + 0.06 * beat(time, 8)) * (1 - 0.75 * flown);
+    const Pen gem = reels.moved(93 * flown, 140 * flown);
+    gem.faded(1 - ramp(time, 85, 88)).zoomed(size).sprite("xe_gem");
+    shock_wave(gem, violet, ramp(time, 85, 93));
+    burst(gem, violet, ramp(time, 85, 93), 70, 50);
+}
+
+void points_popup(const Pen& pen, const Subject& popup) {
+    const double leaving = ramp(popup.time(), 16, 20);
+    const Pen centre = popping(pen.moved(75, 27 - 12 * leaving), popup.time(), 2).faded(1 - leaving);
+    centre.sprite(popup.name());
+    popup.draw_children(centre);
+}
+
+void popup_points(const Pen& pen, const Subject& subject) {
+    static constexpr TextStyle points{
+        .box = {-55, -12, 110, 36}, .font = Font::display, .size = 31, .colour = 0xFFD75E};
+    pen.text(points, subject.text("rv"));
+}
+
+/// The wall sinks into the floor of its bay.
+void wall(const Pen& pen, const Subject& subject) {
+    constexpr Area bay{-20, -18, 358, 110};
+    const double sunk = ease_in_out(swell(subject.time(), 5, 14, 15, 25));
+    const Pen sliding = pen.clipped(bay).moved(0, bay.height * sunk);
+    sliding.sprite(subject.name());
+    subject.draw_children(sliding);
+}
+
+void wall_board(const Pen& pen, const Subject& board) {
+    constexpr Area box{14, 12, 290, 64};
+    static constexpr TextStyle shadow{.box = box, .size = 19, .colour = 0x000000, .wraps = true};
+    static constexpr TextStyle face{.box = box, .size = 19, .colour = 0xFFF3D0, .wraps = true};
+    pen.sprite(board.name());
+    pen.moved(1, 1.5).text(shadow, board.text("mauer_text_black"));
+    pen.text(face, board.text("mauer_text"));
+}
+
+constexpr Point crate_centre{24, 57};
+constexpr int crate_floor = 90;
+
+/// The box takes shape from the floor up, inside its plasma.
+void crate(const Pen& pen, const Subject& subject) {
+    const double time = subject.time();
+    const Picture& plasma = subject.picture.child("plasma1");
+    const Picture& box = subject.picture.children().back();
+    const double height = 92 * ramp(time, 10, 34);
+    subject.draw_child(pen, plasma);
+    subject.draw_child(pen.clipped({-20, crate_floor + 12 - height, 88, height}).faded(ramp(time, 6, 38)),
+                       box);
+    burst(pen.moved(crate_centre.x, crate_centre.y), blue, ramp(time, 35, 47), 52, 56);
+}
+
+void crate_box(const Pen& pen, const Subject& box) {
+    pressable(pen, box.picture).moved(crate_centre.x, crate_centre.y).sprite(box.name());
+}
+
+/// A beam with rings and sparks that rise through it.
+void plasma(const Pen& pen, const Subject& subject) {
+    const double time = subject.time();
+    const Pen floor = pen.moved(crate_centre.x, crate_floor).faded(swell(time, 1, 7, 36, 47));
+    floor.faded(0.7 + 0.3 * beat(time, 5)).sprite("plasma_beam");
+    const auto rising = [&floor](double x, double lifetimes) {
+        const double age = std::fmod(lifetimes, 1.0);
+        return floor.moved(x, -88 * age).faded(swell(age, 0, 0.15, 0.7, 1));
+    };
+    for (int ring = 0; ring < 3; ++ring) {
+        rising(0, time / 18 + ring / 3.0).sprite("plasma_ring");
+    }
+    for (int spark = 0; spark < 7; ++spark) {
+        rising(10 * spark - 30, time / 11 + scatter(spark)).zoomed(0.5).sprite(blue.spark);
+    }
+}
+
+void prize(const Pen& pen, const Subject& subject) {
+    const double time = subject.time();
+    const Pen centre = pen.moved(44, 54);
+    shock_wave(centre.zoomed(1.3), gold, ramp(time, 1, 12));
+    burst(centre, gold, ramp(time, 13, 30), 80, 90);
+    popping(centre, time, 7).sprite(subject.name());
+    burst(centre, gold, ramp(time, 1, 17), 100, 110);
+}
+
+/// Taps on each crate in turn, from right to left.
+void finger(const Pen& pen, const Subject& subject) {
+    constexpr double takte_per_crate = 13;
+    const double time = subject.time();
+    const Pen shown = pen.faded(swell(time, 1, 4, 55, 60));
+    double x = -12;
+    for (int passed = 1; passed <= 3; ++passed) {
+        const double arrival = 3 + passed * takte_per_crate;
+        x -= 90 * ease_in_out(ramp(time, arrival - 4, arrival + 3));
+    }
+    const double push = beat(time - 2, takte_per_crate);
+    shown.moved(-150, -44).sprite("finger_hint");
+    shown.moved(x, 24 - 12 * push).zoomed(1 - 0.12 * push).sprite(subject.name());
+}
+
+}  // namespace
+
+void add_feature_looks(Looks& looks) {
+    looks["lat_plus"] = points_award(gold);
+    looks["tit_plus"] = points_award(blue);
+    looks["_fenster_klein_miss"] = notice(gold);
+    looks["_fenster_klein_200s"] = notice(blue);
+    looks["_plenvikwand"] = xe_award;
+    looks["_punkte_anzeigen"] = points_popup;
+    looks["punkte_text"] = popup_points;
+    looks["_mauer"] = wall;
+    looks["mauer_tafel"] = wall_board;
+    looks["_kiste_1"] = crate_box;
+    looks["plasma_wind"] = plasma;
+    looks["_finger"] = finger;
+    for (const std::string_view name : layout::crates) {
+        looks.emplace(name, crate);
+    }
+    for (const std::string_view name : layout::prizes) {
+        looks.emplace(name, prize);
+    }
+}
+
+}  // namespace plenvik::graphics

@@ -1,0 +1,140 @@
+#include "desktop/graphics/looks.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "graphics/posing.h"
+
+namespace plenvik::graphics {
+namespace {
+
+const Sprites& sprites() {
+    static const Sprites loaded(asset_dir / "pictures");
+    return loaded;
+}
+
+/// One picture alone on a stage, with all its texts filled in.
+class Solo {
+public:
+    explicit Solo(std::string_view name, Point place = {}) : picture_(stage_.add(name, place)) {
+        for (const std::string& field : picture_->kind().text_fields) {
+            picture_->text_field(field).text = field;
+        }
+    }
+
+    Picture& picture() { return *picture_; }
+
+    Scene at(int step, double fraction = 0) {
+        pose(*picture_, step);
+        return compose(stage_, fraction, sprites());
+    }
+
+private:
+    Stage stage_;
+    PicturePtr picture_;
+};
+
+/// All that a picture can show, at any step, lit or dark.
+Scene repertoire(const LibraryPicture& kind) {
+    Solo solo(kind.name, {200, 200});
+    Scene all;
+    for (const bool lit : {false, true}) {
+        solo.picture().lit = lit;
+        solo.picture().pressed = !lit;
+        for (int step = 1; step <= kind.steps; ++step) {
+            const Scene scene = solo.at(step, 0.5);
+            all.insert(all.end(), scene.begin(), scene.end());
+        }
+    }
+    return all;
+}
+
+TEST(Looks, EveryLibraryNameHasAPictureAndEverySpriteIsUsed) {
+    const std::set<std::string> unseen{"backdrop",           "version",          "gewinne_blinken_3",
+                                       "risiko_automatik_2", "titan_blinkend_4", "volume_1"};
+    std::set<const Sprite*> used;
+    for (const LibraryPicture& kind : library_pictures()) {
+        const Scene marks = repertoire(kind);
+        EXPECT_EQ(marks.empty(), unseen.contains(kind.name)) << kind.name;
+        for (const Mark& mark : marks) {
+            if (const auto* sprite = std::get_if<const Sprite*>(&mark.content)) {
+                used.insert(*sprite);
+            }
+        }
+    }
+    for (const auto& [name, sprite] : sprites().all()) {
+        EXPECT_TRUE(used.contains(&sprite)) << name;
+    }
+}
+
+TEST(Looks, WhatIsNeverParkedEndsOnNothing) {
+    for (const char* name : {"_plenvikwand", "_punkte_anzeigen", "_finger", "_fenster_klein_200s",
+                             "_fenster_klein_miss", "plasma_wind"}) {
+        Solo solo(name, {230, 190});
+        EXPECT_TRUE(solo.at(solo.picture().playhead.length()).empty()) << name;
+    }
+}
+
+TEST(Looks, AWaitingLoopStandsStill) {
+    struct Loop {
+        const char* name;
+        Point place;
+        int first;
+        int last;
+        bool shows;
+    };
+    for (const auto& [name, place, first, last, shows] : {
+             Loop{"bg_menu_android", {0, 0}, 10, 11, true},
+             Loop{"bg_menu_android", {0, 0}, 18, 19, false},
+             Loop{"menu_btn_spielstart", {117, 100}, 1, 2, false},
+             Loop{"menu_btn_rl", {117, 210}, 1, 2, false},
+             Loop{"menu_btn_beenden", {117, 540}, 10, 11, true},
+             Loop{"_fenster_einstellungen_android", {20, 100}, 1, 2, false},
+             Loop{"_fenster_einstellungen_android", {20, 100}, 7, 10, true},
+             Loop{"_fenster_rangliste", {0, 0}, 1, 2, false},
+             Loop{"_fenster_rangliste", {0, 0}, 8, 9, true},
+             Loop{"w_rahmen", {128, 185}, 17, 18, true},
+             Loop{"_mauer", {146, 590}, 1, 5, true},
+             Loop{"_mauer", {146, 590}, 14, 15, false},
+             Loop{"lat_plus", {365, 114}, 1, 2, false},
+         }) {
+        SCOPED_TRACE(name + (" from step " + std::to_string(first)));
+        Solo solo(name, place);
+        const Scene resting = solo.at(last);
+        EXPECT_EQ(!resting.empty(), shows);
+        for (int step = first; step < last; ++step) {
+            EXPECT_TRUE(solo.at(step) == resting && solo.at(step, 0.5) == resting) << step;
+        }
+    }
+}
+
+TEST(Looks, EveryControlAnswersAPress) {
+    const std::set<std::string> backgrounds{"bg_menu", "bg_menu_android", "fenster_einstellungen",
+                                            "fenster_info", "menu_fenster_rangliste"};
+    for (const LibraryPicture& kind : library_pictures()) {
+        if (kind.tap_box && !backgrounds.contains(kind.name)) {
+            const int resting_step = std::min(kind.steps, 10);
+            Solo solo(kind.name);
+            const Scene released = solo.at(resting_step);
+            solo.picture().pressed = true;
+            EXPECT_TRUE(solo.at(resting_step) != released) << kind.name;
+        }
+    }
+}
+
+TEST(Looks, TheStarArrowsCoverNoSymbol) {
+    const Area left = Solo("pfeil_stern_links", {105, 260}).at(1).front().area;
+    const Area right = Solo("pfeil_stern_rechts", {310, 260}).at(1).front().area;
+    for (const std::string_view code : layout::symbol_codes) {
+        const std::string name = lit_name(symbol_name(code));
+        EXPECT_LE(left.right(), Solo(name, layout::symbol_place(0, 2)).at(1).front().area.x);
+        EXPECT_GE(right.x, Solo(name, layout::symbol_place(2, 2)).at(1).front().area.right());
+    }
+}
+
+}  // namespace
+}  // namespace plenvik::graphics

@@ -1,0 +1,189 @@
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "desktop/graphics/screenshot.h"
+#include "desktop/graphics/stage_renderer.h"
+#include "graphics/posing.h"
+#include "support/temp_folder.h"
+
+namespace plenvik {
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+class Screen {
+public:
+    Screen(int width, int height) : width_(width), output_(width, height) {
+        renderer.set_viewport({0, 0, width, height});
+    }
+
+    Pixels show(const Stage& stage, double fraction = 0) {
+        renderer.update(stage, fraction);
+        renderer.draw();
+        const SDL_Surface& surface = output_.pixels();
+        Pixels pixels;
+        for (const std::uint32_t xrgb : std::span(static_cast<const std::uint32_t*>(surface.pixels),
+                                                  std::size_t{1} * surface.w * surface.h)) {
+            pixels.push_back(xrgb & 0xFFFFFF);
+        }
+        return pixels;
+    }
+
+    /// The smallest rectangle around all the pixels that differ.
+    SDL_Rect difference(const Pixels& a, const Pixels& b) const {
+        SDL_Rect bounds{};
+        for (int i = 0; i < std::ssize(a); ++i) {
+            if (const SDL_Rect pixel{i % width_, i / width_, 1, 1}; a[i] != b[i]) {
+                SDL_UnionRect(&bounds, &pixel, &bounds);
+            }
+        }
+        return bounds;
+    }
+
+private:
+    int width_;
+    Offscreen output_;
+
+public:
+    StageRenderer renderer{output_.renderer(), asset_dir};
+};
+
+bool lies_within(const SDL_Rect& inner, const SDL_Rect& outer) {
+    SDL_Rect both{};
+    SDL_UnionRect(&inner, &outer, &both);
+    return SDL_RectEquals(&both, &outer) == SDL_TRUE;
+}
+
+TEST(StageRenderer, PaintingOnlyTheChangesGivesTheSameFrameAsPaintingAll) {
+    Stage stage;
+    stage.add("bg", {});
+    const std::vector moving{stage.add("bg_walzen_1", {170, 190}),    stage.add("_mauer", {146, 590}),
+                             stage.add("lat_plus", {365, 114}),       stage.add("gewinn_2_lat", {216, 570}),
+                             stage.add("_plenvikwand", {100, 120}),   stage.add("bg_menu_android", {}),
+                             stage.add("_fenster_lat_tit", {20, 100})};
+    // Neither scale is a round number, and one is below half of the baked size.
+    Screen patched(437, 911);
+    Screen afresh(437, 911);
+    for (int takt = 1; takt <= 40; ++takt) {
+        for (const PicturePtr& picture : moving) {
+            picture->playhead.advance([](int) {});
+        }
+        const Pixels frame = patched.show(stage, 0.3);
+        if (takt % 5 == 0) {
+            afresh.renderer.reload();
+            ASSERT_TRUE(frame == afresh.show(stage, 0.3)) << "takt " << takt;
+        }
+    }
+}
+
+TEST(StageRenderer, AsksForAFrameOnlyWhenSomethingVisibleChanges) {
+    Stage stage;
+    const PicturePtr reel = stage.add("bg_walzen_1", {170, 190});
+    const PicturePtr menu = stage.add("bg_menu_android", {});
+    pose(*menu, 10);
+    Screen screen(610, 800);
+    StageRenderer& renderer = screen.renderer;
+    EXPECT_TRUE(renderer.update(stage, 0));
+    EXPECT_TRUE(renderer.update(stage, 0)) << "it has not been drawn yet";
+    renderer.draw();
+
+    pose(*reel, 5);
+    EXPECT_FALSE(renderer.update(stage, 0.4)) << "the menu hides the reel";
+    EXPECT_FALSE(renderer.gliding());
+
+    pose(*menu, 18);
+    EXPECT_TRUE(renderer.update(stage, 0));
+    EXPECT_TRUE(renderer.gliding());
+    renderer.draw();
+    EXPECT_TRUE(renderer.update(stage, 0.5));
+
+    reel->playhead.jump(2);
+    EXPECT_FALSE(renderer.update(stage, 0.5)) << "a jump does not glide";
+    renderer.reload();
+    EXPECT_TRUE(renderer.update(stage, 0.5));
+}
+
+TEST(StageRenderer, FillsTheViewportAndBlackensTheRest) {
+    Stage stage;
+    stage.add("bg", {});
+    Screen screen(500, 400);
+    const Pixels black = screen.show(Stage());
+    for (const SDL_Rect& viewport :
+         {SDL_Rect{0, 0, 500, 400}, {97, 0, 305, 400}, {0, 0, 305, 400}, {0, 150, 500, 1}, {0, 0, 0, 0}}) {
+        screen.renderer.set_viewport(viewport);
+        EXPECT_TRUE(screen.renderer.update(stage, 0));
+        const SDL_Rect drawn = screen.difference(black, screen.show(stage));
+        EXPECT_TRUE(SDL_RectEquals(&drawn, &viewport)) << viewport.x << ' ' << viewport.w;
+    }
+}
+
+TEST(StageRenderer, KeepsAnyTextOfTheLeaderboardInItsCell) {
+    Stage stage;
+    TextField& name = pose(*stage.add("_fenster_rangliste", {}), 8).text_field("n2");
+    Screen screen(610, 800);
+    const Pixels empty = screen.show(stage);
+    for (const std::string& text : {std::string("Jürgen"), std::string(100'000, 'W'),
+                                    std::string("a\nb\r\n\0c", 7), std::string("\xFF\xC3(\xF0\x9F")}) {
+        name.text = text;
+        const SDL_Rect drawn = screen.difference(empty, screen.show(stage));
+        EXPECT_TRUE(drawn.w > 0 && lies_within(drawn, {134, 215, 276, 39})) << text.substr(0, 10);
+    }
+    name.text = "\u200B";
+    EXPECT_NO_THROW(screen.show(stage)) << "a text without any width";
+}
+
+TEST(StageRenderer, WrapsTheLongestMissionOnTheWall) {
+    Stage stage;
+    TextField& mission = stage.add("_mauer", {146, 590})->child("mb").text_field("mauer_text");
+    Screen screen(610, 800);
+    const Pixels empty = screen.show(stage);
+    mission.text = "48) Nimm 3 mal die rechte Kiste in den blauen Spiele an und erhalte 2 Latinum!";
+    const SDL_Rect drawn = screen.difference(empty, screen.show(stage));
+    EXPECT_GT(drawn.h, 30);
+    EXPECT_TRUE(lies_within(drawn, {161, 603, 288, 62})) << "it touches the edge of its box";
+}
+
+TEST(StageRenderer, NamesAMissingOrBrokenFileBeforeAnythingIsDrawn) {
+    using Damage = std::function<void(const std::filesystem::path&)>;
+    const Damage removed = [](const auto& file) { std::filesystem::remove(file); };
+    const Damage emptied = [](const auto& file) { write_file(file, ""); };
+    const Damage halved = [](const auto& file) { resize_file(file, file_size(file) / 2); };
+    const Damage bit_flipped = [](const auto& file) {
+        std::string bytes = read_file(file);
+        bytes[bytes.size() / 2] ^= 1;
+        write_file(file, bytes);
+    };
+    const TempFolder copy;
+    for (const char* folder : {"pictures", "fonts"}) {
+        std::filesystem::copy(asset_dir / folder, copy.path() / folder);
+    }
+    Offscreen output(1, 1);
+    for (const auto& [name, damage] : std::vector<std::pair<std::string, Damage>>{
+             {"pictures/gewinn_1_titan.png", removed},
+             {"pictures/gewinn_1_titan.png", halved},
+             {"pictures/bg.png", bit_flipped},
+             {"pictures/bg.png", emptied},
+             {"pictures/index.txt", removed},
+             {"pictures/index.txt", halved},
+             {"fonts/text.ttf", removed},
+             {"fonts/text.ttf", halved},
+             {"fonts/display.otf", emptied},
+             {"fonts/display.otf", bit_flipped},
+         }) {
+        damage(copy.path() / name);
+        EXPECT_THAT([&] { const StageRenderer renderer(output.renderer(), copy.path()); },
+                    testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(name)));
+        write_file(copy.path() / name, read_file(asset_dir / name));
+    }
+}
+
+}  // namespace
+}  // namespace plenvik
