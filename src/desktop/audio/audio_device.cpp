@@ -1,0 +1,78 @@
+#include "desktop/audio/audio_device.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace plenvik {
+namespace {
+
+/// How many cues can sound at once; the busiest show needs fewer than ten.
+constexpr int channels = 128;
+
+/// Discards what is written to standard error while it lives.
+class MutedStderr {
+public:
+    MutedStderr() {
+        if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+            if (original_ >= 0) {
+                dup2(null, STDERR_FILENO);
+            }
+            close(null);
+        }
+    }
+
+    ~MutedStderr() {
+        if (original_ >= 0) {
+            dup2(original_, STDERR_FILENO);
+            close(original_);
+        }
+    }
+
+    MutedStderr(const MutedStderr&) = delete;
+    MutedStderr& operator=(const MutedStderr&) = delete;
+
+private:
+    int original_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+};
+
+void open_device() {
+    // The sound systems that SDL tries in turn each complain at length if they find no card.
+    const MutedStderr muted;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        throw std::runtime_error(SDL_GetError());
+    }
+    const int allowed_changes = 0;
+    if (Mix_OpenAudioDevice(AudioDevice::sample_rate, AUDIO_S16SYS, 2, AudioDevice::buffer_frames, nullptr,
+                            allowed_changes) != 0) {
+        const std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        throw std::runtime_error(reason);
+    }
+}
+
+void amplify(void* amplifier, Uint8* buffer, int bytes) {
+    static_cast<Amplifier*>(amplifier)->process(
+        {reinterpret_cast<std::int16_t*>(buffer), bytes / sizeof(std::int16_t)});
+}
+
+}  // namespace
+
+AudioDevice::AudioDevice(Amplifier& amplifier) {
+    open_device();
+    Mix_AllocateChannels(channels);
+    Mix_SetPostMix(amplify, &amplifier);
+}
+
+AudioDevice::~AudioDevice() {
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace plenvik
