@@ -1,7 +1,6 @@
 #include "desktop/audio/audio_device.h"
 
 #include <stdexcept>
-#include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -14,7 +13,8 @@ namespace {
 /// How many cues can sound at once; the busiest show needs fewer than ten.
 constexpr int channels = 128;
 
-/// Discards what is written to standard error while it lives.
+/// Discards what is written to standard error while it lives. The sound systems that SDL tries in turn
+/// each complain at length if they find no card.
 class MutedStderr {
 public:
     MutedStderr() {
@@ -40,21 +40,6 @@ private:
     int original_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
 };
 
-void open_device() {
-    // The sound systems that SDL tries in turn each complain at length if they find no card.
-    const MutedStderr muted;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        throw std::runtime_error(SDL_GetError());
-    }
-    const int allowed_changes = 0;
-    if (Mix_OpenAudioDevice(AudioDevice::sample_rate, AUDIO_S16SYS, 2, AudioDevice::buffer_frames, nullptr,
-                            allowed_changes) != 0) {
-        const std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw std::runtime_error(reason);
-    }
-}
-
 void amplify(void* amplifier, Uint8* buffer, int bytes) {
     static_cast<Amplifier*>(amplifier)->process(
         {reinterpret_cast<std::int16_t*>(buffer), bytes / sizeof(std::int16_t)});
@@ -62,8 +47,23 @@ void amplify(void* amplifier, Uint8* buffer, int bytes) {
 
 }  // namespace
 
+AudioSubsystem::AudioSubsystem() {
+    const MutedStderr muted;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        throw std::runtime_error(SDL_GetError());
+    }
+}
+
+AudioSubsystem::~AudioSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 AudioDevice::AudioDevice(Amplifier& amplifier) {
-    open_device();
+    const MutedStderr muted;
+    const int allowed_changes = 0;
+    if (Mix_OpenAudioDevice(sample_rate, AUDIO_S16SYS, 2, buffer_frames, nullptr, allowed_changes) != 0) {
+        throw std::runtime_error(SDL_GetError());
+    }
     Mix_AllocateChannels(channels);
     Mix_SetPostMix(amplify, &amplifier);
 }
@@ -72,7 +72,6 @@ AudioDevice::~AudioDevice() {
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace plenvik

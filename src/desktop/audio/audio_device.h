@@ -4,7 +4,19 @@
 
 namespace plenvik {
 
-/// SDL's audio subsystem and SDL_mixer's one device, open for as long as this lives.
+/// SDL's audio subsystem, running for as long as this lives. It is apart from the device because ending it
+/// can take 100 ms, which a computer without a sound card should not pay before the first frame.
+class AudioSubsystem {
+public:
+    /// Throws std::runtime_error if there is no sound system, and writes nothing to standard error.
+    AudioSubsystem();
+    ~AudioSubsystem();
+
+    AudioSubsystem(const AudioSubsystem&) = delete;
+    AudioSubsystem& operator=(const AudioSubsystem&) = delete;
+};
+
+/// SDL_mixer's one device, open for as long as this lives. It needs the AudioSubsystem.
 class AudioDevice {
 public:
     /// The recordings have this rate and are 16-bit stereo as the device is, so loading converts nothing.

@@ -47,6 +47,7 @@ void Mixer::FreeChunk::operator()(Mix_Chunk* chunk) const {
 
 Mixer::Mixer(const std::filesystem::path& sound_dir) : amplifier_(amplification(1)) {
     try {
+        subsystem_.emplace();
         device_.emplace(amplifier_);
         for (const std::string_view name : cue_names) {
             cues_.try_emplace(name);

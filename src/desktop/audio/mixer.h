@@ -47,6 +47,7 @@ private:
 
     // Each member is in use by those below it, so their order matters.
     Amplifier amplifier_;
+    std::optional<AudioSubsystem> subsystem_;
     std::optional<AudioDevice> device_;
     std::map<std::string_view, Cue> cues_;  ///< Empty without a device.
     std::mutex mutex_;                      ///< Guards each Cue; never held while a file is read.
