@@ -1,0 +1,53 @@
+#include <random>
+
+#include <benchmark/benchmark.h>
+
+#include "leaderboard/customer_id.h"
+#include "leaderboard/service.h"
+#include "support/temp_folder.h"
+
+namespace plenvik::leaderboard {
+namespace {
+
+void add_players(const std::filesystem::path& file, int count) {
+    Database database(file, std::chrono::seconds(0));
+    Transaction transaction(database);
+    std::mt19937 random(1);
+    std::uniform_int_distribution<std::int64_t> total(1, 1'000'000);
+    for (int player = 0; player < count; ++player) {
+        database.execute(
+            "INSERT INTO player (id_hash, name, coins, titan, latinum) VALUES (?1, 'Android123456', ?2, ?3, "
+            "?4)",
+            hash_customer_id(std::to_string(player)), total(random), total(random), total(random));
+    }
+    transaction.commit();
+}
+
+/// The asker has won something since the last request, so each one also writes.
+void page_among_100000(benchmark::State& state, int coins, int page) {
+    const TempFolder folder;
+    Service service(folder.path() / "board.db");
+    add_players(folder.path() / "board.db", 100'000);
+    const std::string target =
+        "/plenvik_x/rangliste.php?rl_name=Android&rl_titan=0&kundenid=" + new_customer_id() +
+        "&rl_coins=" + std::to_string(coins) + "&rl_pages=" + std::to_string(page) + "&rl_latinum=";
+    int latinum = 0;
+    for ([[maybe_unused]] auto iteration : state) {
+        if (service.answer(target + std::to_string(++latinum)).status != Status::ok) {
+            state.SkipWithError("the request was refused");
+            break;
+        }
+    }
+}
+BENCHMARK_CAPTURE(page_among_100000, first_page_best_player, 2'000'000, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(page_among_100000, first_page_last_player, 0, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(page_among_100000, last_page_last_player, 0, 8333)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace plenvik::leaderboard
