@@ -23,17 +23,23 @@ void add_players(const std::filesystem::path& file, int count) {
     transaction.commit();
 }
 
+struct CrowdedBoard {
+    CrowdedBoard() { add_players(file, 100'000); }
+
+    TempFolder folder;
+    std::filesystem::path file = folder.path() / "board.db";
+    Service service{file};
+};
+
 /// The asker has won something since the last request, so each one also writes.
 void page_among_100000(benchmark::State& state, int coins, int page) {
-    const TempFolder folder;
-    Service service(folder.path() / "board.db");
-    add_players(folder.path() / "board.db", 100'000);
+    static CrowdedBoard board;  // Filling it takes far longer than measuring it.
     const std::string target =
         "/plenvik_x/rangliste.php?rl_name=Android&rl_titan=0&kundenid=" + new_customer_id() +
         "&rl_coins=" + std::to_string(coins) + "&rl_pages=" + std::to_string(page) + "&rl_latinum=";
     int latinum = 0;
     for ([[maybe_unused]] auto iteration : state) {
-        if (service.answer(target + std::to_string(++latinum)).status != Status::ok) {
+        if (board.service.answer(target + std::to_string(++latinum)).status != Status::ok) {
             state.SkipWithError("the request was refused");
             break;
         }
