@@ -13,6 +13,10 @@
 #include "shell/zahltext.h"
 #include "support/fake_platform.h"
 
+#ifdef PLENVIK_ASSET_DIR
+#include "desktop/graphics/screenshot.h"
+#endif
+
 namespace plenvik {
 namespace {
 
@@ -57,6 +61,10 @@ public:
         } else if (line == "timer") {
             fake_.timer.fire();
             report("timer");
+#ifdef PLENVIK_ASSET_DIR
+        } else if (command == "shot") {
+            save_screenshot(automat_.stage(), PLENVIK_ASSET_DIR, arguments);
+#endif
         } else if (!line.empty()) {
             throw std::runtime_error("unknown command");
         }
