@@ -33,6 +33,18 @@ void composite(pixman_op_t op, pixman_image_t* source, double opacity, pixman_im
                              target.h);
 }
 
+ImageHandle viewed_as(SDL_Surface& surface, pixman_format_code_t format) {
+    return owned(pixman_image_create_bits(format, surface.w, surface.h,
+                                          static_cast<std::uint32_t*>(surface.pixels), surface.pitch));
+}
+
+/// Paints the colours of `abgr` through its own alpha onto a transparent image.
+void premultiply(SDL_Surface& abgr, pixman_image_t* destination) {
+    pixman_image_composite32(PIXMAN_OP_OVER, viewed_as(abgr, PIXMAN_x8b8g8r8).get(),
+                             viewed_as(abgr, PIXMAN_a8b8g8r8).get(), destination, 0, 0, 0, 0, 0, 0, abgr.w,
+                             abgr.h);
+}
+
 /// The pixels of `source`, seen as filling `area`.
 ImageHandle stretched(pixman_image_t* source, const Area& area) {
     const int width = pixman_image_get_width(source);
@@ -49,16 +61,26 @@ ImageHandle stretched(pixman_image_t* source, const Area& area) {
     return view;
 }
 
+/// Bilinear sampling skips pixels when it shrinks to less than half, so that takes several passes.
+/// The result is sharpest when the last of them halves exactly.
+int next_pass(int size, int goal) {
+    return size <= 2 * goal ? goal : std::max(2 * goal, (size + 1) / 2);
+}
+
 }  // namespace
 
 Bitmap::Bitmap(int width, int height)
     : image_(owned(pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0))) {}
 
 Bitmap::Bitmap(SDL_Surface& surface) : Bitmap(surface.w, surface.h) {
-    const SurfaceHandle argb(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb ||
-        SDL_PremultiplyAlpha(width(), height(), SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
-                             SDL_PIXELFORMAT_ARGB8888, pixman_image_get_data(image_.get()), pitch()) != 0) {
+    // pixman converts and premultiplies several times faster than SDL, so SDL gets only the rare formats.
+    if (surface.format->format == SDL_PIXELFORMAT_RGB24) {
+        composite(PIXMAN_OP_SRC, viewed_as(surface, PIXMAN_b8g8r8).get(), 1, image_.get(), bounds());
+    } else if (surface.format->format == SDL_PIXELFORMAT_ABGR8888) {
+        premultiply(surface, image_.get());
+    } else if (const SurfaceHandle abgr{SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_ABGR8888, 0)}) {
+        premultiply(*abgr, image_.get());
+    } else {
         throw_sdl_error("Ein Bild lässt sich nicht umwandeln");
     }
 }
@@ -68,9 +90,8 @@ const std::uint32_t* Bitmap::pixel(int x, int y) const {
 }
 
 Bitmap Bitmap::resized(int new_width, int new_height) const {
-    // Bilinear sampling skips pixels when it shrinks to less than half, so that takes several passes.
-    const int pass_width = std::max(new_width, (width() + 1) / 2);
-    const int pass_height = std::max(new_height, (height() + 1) / 2);
+    const int pass_width = next_pass(width(), new_width);
+    const int pass_height = next_pass(height(), new_height);
     Bitmap result(pass_width, pass_height);
     const ImageHandle view = stretched(image_.get(), {0, 0, 1.0 * pass_width, 1.0 * pass_height});
     pixman_image_set_repeat(view.get(), PIXMAN_REPEAT_PAD);

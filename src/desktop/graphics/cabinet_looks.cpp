@@ -51,13 +51,10 @@ Look points_dial(std::string_view field) {
 Look spinning_reel(std::string_view strip, int reel) {
     return [=](const Pen& pen, const Subject& subject) {
         constexpr Area window{-10, 8, 90, 136};
-        constexpr double strip_length = 320;
+        constexpr double turn_length = 320;
         const double turns = (subject.time() - 1) / subject.picture.playhead.length() + reel * 0.375;
-        const double travel = (turns - std::floor(turns)) * strip_length;
-        const Pen drum = pen.clipped(window).moved(0, window.y + travel);
-        drum.sprite(strip);
-        // A little overlap, lest rounding opens a seam between the two turns.
-        drum.moved(0, 2 - strip_length).sprite(strip);
+        const double travel = (turns - std::floor(turns)) * turn_length;
+        pen.clipped(window).moved(0, window.y + travel - turn_length).sprite(strip);
         pen.sprite("reel_shade");
     };
 }

@@ -37,7 +37,7 @@ void burst(const Pen& pen, Glitter glitter, double progress, double reach_x, dou
     const Pen glowing = pen.faded(swell(progress, 0, 0.1, 0.6, 1));
     for (int spark = 0; spark < sparks; ++spark) {
         const double angle = 2 * pi * spark / sparks;
-        const double distance = ease_out(progress) * (0.4 + 0.6 * scatter(spark));
+        const double distance = (0.35 + 0.65 * ease_out(progress)) * (0.55 + 0.45 * scatter(spark));
         glowing.moved(std::cos(angle) * distance * reach_x, std::sin(angle) * distance * reach_y)
             .zoomed(0.45 + 0.55 * scatter(3 * spark))
             .sprite(glitter.spark);

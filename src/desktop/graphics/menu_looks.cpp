@@ -12,7 +12,7 @@ namespace {
 /// The menu comes down over the playfield like a shutter.
 void menu_background(const Pen& pen, const Subject& menu) {
     static constexpr TextStyle version_style{.box = {245, 765, 120, 22}, .size = 15, .colour = 0x8FA6D8};
-    const double lowered = ease_in_out(swell(menu.time(), 1, 8, 11, 17));
+    const double lowered = ease_in_out(swell(menu.time(), 1, 6, 12, 17));
     if (lowered == 1) {
         pen.wipe();
     }
@@ -28,8 +28,8 @@ Look menu_button(int row) {
     return [=](const Pen& pen, const Subject& button) {
         constexpr double way = 510;
         const double time = button.time();
-        const double start = 3 + 0.5 * row;
-        const double away = 1 - ease_out(ramp(time, start, start + 5)) + ease_in(ramp(time, 11, 14));
+        const double start = 6 + 0.25 * row;
+        const double away = 1 - ease_out(ramp(time, start, start + 3)) + ease_in(ramp(time, 11, 13.5));
         button.draw_children(pressable(pen, button.picture).moved((row % 2 == 0 ? -way : way) * away, 0));
     };
 }
@@ -83,6 +83,9 @@ void slider(const Pen& pen, const Subject& subject) {
 void slider_head(const Pen& pen, const Subject& head) {
     static constexpr TextStyle label{
         .box = {-28, -16, 56, 32}, .font = Font::display, .size = 21, .colour = 0x141C33};
+    if (head.text("txtTF").empty()) {
+        return;  // The window is opening for the first time, and has not yet put the head in its place.
+    }
     const Pen held = pen.zoomed(head.picture.pressed ? 1.1 : 1);
     held.sprite(head.name());
     held.text(label, head.text("txtTF"));

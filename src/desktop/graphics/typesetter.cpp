@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace plenvik::graphics {
 namespace {
@@ -27,6 +28,19 @@ SurfaceHandle render(TTF_Font* font, const std::string& text, const TextStyle& s
                                      : TTF_RenderUTF8_Blended(font, text.c_str(), colour));
 }
 
+/// Narrows wrapped lines for as long as that adds no line, so that no word is left alone on the last.
+SurfaceHandle balanced(TTF_Font* font, const std::string& text, const TextStyle& style, SurfaceHandle lines) {
+    constexpr int notch = 12 * resolution;
+    for (int width = lines->w - notch; width > notch; width -= notch) {
+        SurfaceHandle narrower = render(font, text, style, width);
+        if (!narrower || narrower->h > lines->h) {
+            break;
+        }
+        lines = std::move(narrower);
+    }
+    return lines;
+}
+
 /// Leaves the font at the size that was chosen.
 SurfaceHandle render_to_fit(TTF_Font* font, const Lettering& lettering, const SDL_Rect& box) {
     const std::string text = printable(lettering.text);
@@ -34,7 +48,8 @@ SurfaceHandle render_to_fit(TTF_Font* font, const Lettering& lettering, const SD
         TTF_SetFontSize(font, size);
         SurfaceHandle lines = render(font, text, *lettering.style, box.w);
         if (!lines || (lines->w <= box.w && lines->h <= box.h) || size <= smallest_size) {
-            return lines;
+            return lines && lettering.style->wraps ? balanced(font, text, *lettering.style, std::move(lines))
+                                                   : std::move(lines);
         }
     }
 }
