@@ -1,0 +1,34 @@
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include <SDL.h>
+
+#include "desktop/storage/data_folder.h"
+#include "desktop/window/game.h"
+
+namespace {
+
+/// Beside the program's own folder, in the build tree as in an installation.
+std::filesystem::path asset_dir() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "share/plenvik";
+}
+
+}  // namespace
+
+int main() {
+    try {
+        plenvik::Game game(asset_dir(), plenvik::data_folder(), PLENVIK_RANGLISTE_URL);
+        while (game.turn()) {
+        }
+        return EXIT_SUCCESS;
+    } catch (const plenvik::StoreInUse& error) {
+        // Started from a desktop icon, the second copy would otherwise seem to do nothing at all.
+        std::cerr << error.what() << '\n';
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Plenvik", error.what(), nullptr);
+    } catch (const std::exception& error) {
+        std::cerr << "Plenvik: " << error.what() << '\n';
+    }
+    return EXIT_FAILURE;
+}

@@ -1,0 +1,75 @@
+#include "desktop/window/display.h"
+
+#include <stdexcept>
+#include <string_view>
+
+#include "desktop/window/viewport.h"
+
+namespace plenvik {
+namespace {
+
+/// SDL cannot tell the size of the title bar before the window shows.
+constexpr int room_for_frame = 48;
+
+void set_hints() {
+    // A finger arrives as the left mouse button and in no other way that is heeded, so a tap counts once.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Autoplay may run for hours beside other work.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+}
+
+/// Without a screen SDL falls back on a driver that shows nothing, where the game would run unseen.
+bool fell_back_on_no_screen() {
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    return (driver == "offscreen" || driver == "dummy") && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
+}
+
+}  // namespace
+
+Display::Display() {
+    set_hints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        graphics::throw_sdl_error("Es gibt keinen Bildschirm für das Fenster");
+    }
+    if (fell_back_on_no_screen()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(
+            "Es gibt keinen Bildschirm für das Fenster: weder X11 noch Wayland antwortet.");
+    }
+    SDL_StopTextInput();
+}
+
+Display::~Display() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+WindowHandle Display::open_window() {
+    SDL_Rect screen{0, 0, stage_box.width, stage_box.height + room_for_frame};
+    SDL_GetDisplayUsableBounds(0, &screen);
+    const SDL_Rect fit = stage_viewport({screen.w, screen.h - room_for_frame}, Scaling::show_all);
+
+    WindowHandle window(
+        SDL_CreateWindow("Plenvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w, fit.h,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+        graphics::throw_sdl_error("Das Fenster lässt sich nicht öffnen");
+    }
+    SDL_SetWindowMinimumSize(window.get(), stage_box.width / 4, stage_box.height / 4);
+    return window;
+}
+
+graphics::RendererHandle Display::make_renderer(SDL_Window& window) {
+    graphics::RendererHandle renderer(
+        SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) {
+        renderer.reset(SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer) {
+        graphics::throw_sdl_error("In das Fenster lässt sich nicht zeichnen");
+    }
+    return renderer;
+}
+
+}  // namespace plenvik
