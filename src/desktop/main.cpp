@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -18,8 +19,12 @@ std::filesystem::path asset_dir() {
 }  // namespace
 
 int main() {
+    // A limit on file sizes is to count as a full disk, not to end the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
-        plenvik::Game game(asset_dir(), plenvik::data_folder(), PLENVIK_RANGLISTE_URL);
+        const std::filesystem::path data_dir = plenvik::data_folder();
+        plenvik::SqliteStore::check_not_in_use(data_dir);
+        plenvik::Game game(asset_dir(), data_dir, PLENVIK_RANGLISTE_URL);
         while (game.turn()) {
         }
         return EXIT_SUCCESS;

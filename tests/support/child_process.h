@@ -48,6 +48,9 @@ public:
         return std::nullopt;
     }
 
+    /// Waits for the end. True if the process exited with status 0.
+    bool wait() { return end(0); }
+
     /// Sends the signal and waits for the end. True if the process exited with status 0.
     bool end(int signal) {
         int status = -1;

@@ -4,41 +4,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "desktop/muted_stderr.h"
 
 namespace plenvik {
 namespace {
 
 /// How many cues can sound at once; the busiest show needs fewer than ten.
 constexpr int channels = 128;
-
-/// Discards what is written to standard error while it lives. The sound systems that SDL tries in turn
-/// each complain at length if they find no card.
-class MutedStderr {
-public:
-    MutedStderr() {
-        if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
-            if (original_ >= 0) {
-                dup2(null, STDERR_FILENO);
-            }
-            close(null);
-        }
-    }
-
-    ~MutedStderr() {
-        if (original_ >= 0) {
-            dup2(original_, STDERR_FILENO);
-            close(original_);
-        }
-    }
-
-    MutedStderr(const MutedStderr&) = delete;
-    MutedStderr& operator=(const MutedStderr&) = delete;
-
-private:
-    int original_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-};
 
 void amplify(void* amplifier, Uint8* buffer, int bytes) {
     static_cast<Amplifier*>(amplifier)->process(

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <system_error>
 
 #include "database/database.h"
 #include "desktop/storage/data_folder.h"
@@ -75,6 +76,16 @@ SqliteStore::SqliteStore(const std::filesystem::path& folder) : file_(folder / "
     } catch (const std::exception& error) {
         report_trouble(
             "ist nicht zugänglich; ein vorhandener bleibt unberührt, gespeichert wird vorerst nicht", error);
+    }
+}
+
+void SqliteStore::check_not_in_use(const std::filesystem::path& folder) {
+    try {
+        if (!FolderLock(folder).try_lock()) {
+            throw StoreInUse();
+        }
+    } catch (const std::system_error&) {
+        // No folder yet, or one that may not be entered: the constructor deals with both.
     }
 }
 

@@ -25,6 +25,9 @@ public:
     /// Creates the folder if need be, and reads the record. Throws StoreInUse and nothing else.
     explicit SqliteStore(const std::filesystem::path& folder);
 
+    /// Throws StoreInUse as the constructor would, but creates, reads and moves nothing.
+    static void check_not_in_use(const std::filesystem::path& folder);
+
     Record load() override;
     void flush(const Record& record) override;
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "desktop/muted_stderr.h"
 #include "desktop/window/viewport.h"
 
 namespace plenvik {
@@ -30,6 +31,7 @@ bool fell_back_on_no_screen() {
 
 Display::Display() {
     set_hints();
+    const MutedStderr muted;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         graphics::throw_sdl_error("Es gibt keinen Bildschirm für das Fenster");
     }

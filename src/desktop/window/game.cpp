@@ -20,8 +20,8 @@ std::mt19937_64 freshly_seeded() {
 
 Game::Game(const std::filesystem::path& asset_dir, const std::filesystem::path& data_dir,
            std::string_view rangliste_url)
-    : store_(data_dir),
-      window_(asset_dir),
+    : window_(asset_dir),
+      store_(data_dir),
       mixer_(asset_dir / "sounds"),
       http_(make_http_client(rangliste_url, data_dir)),
       generator_(freshly_seeded()),

@@ -19,7 +19,7 @@ namespace plenvik {
 /// The machine in its window. This is the clock, the dice and the host that the machine sees.
 class Game final : Timer, Random, Host {
 public:
-    /// Throws StoreInUse, or std::runtime_error if there can be no window. The stored game is not read yet.
+    /// Throws StoreInUse, or std::runtime_error if there can be no window.
     Game(const std::filesystem::path& asset_dir, const std::filesystem::path& data_dir,
          std::string_view rangliste_url);
 
@@ -40,9 +40,9 @@ private:
     void serve_clocks();
     void draw();
 
-    // The store comes first: a second copy of the game must learn that it is one before anything shows.
-    SqliteStore store_;
+    // The window comes first: if there can be none, the stored game stays untouched.
     Window window_;
+    SqliteStore store_;
     Mixer mixer_;
     std::unique_ptr<HttpClient> http_;
     std::mt19937_64 generator_;

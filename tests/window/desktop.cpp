@@ -1,0 +1,131 @@
+#include "window/desktop.h"
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "desktop/graphics/screenshot.h"
+#include "desktop/graphics/stage_renderer.h"
+
+namespace plenvik {
+namespace {
+
+constexpr Size screen{1000, 900};
+
+void set_variable(const char* name, const std::string& value) {
+    value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
+}
+
+/// Xvfb keeps its screen in a file, whose last bytes are the pixels: blue, green, red and one unused.
+std::uint32_t screen_pixel(const std::string& file, int x, int y) {
+    const std::size_t from_the_end = (screen.height - y) * screen.width - x;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, &file.at(file.size() - sizeof pixel * from_the_end), sizeof pixel);
+    return pixel;
+}
+
+std::vector<std::uint32_t> render(const Stage& stage, Size size, Scaling scaling) {
+    Offscreen offscreen(size.width, size.height);
+    StageRenderer renderer(offscreen.renderer(), PLENVIK_ASSET_DIR);
+    renderer.set_viewport(stage_viewport(size, scaling));
+    renderer.update(stage, 0);
+    renderer.draw();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
+    SDL_RenderReadPixels(&offscreen.renderer(), nullptr, SDL_PIXELFORMAT_XRGB8888, pixels.data(),
+                         4 * size.width);
+    return pixels;
+}
+
+}  // namespace
+
+std::unique_ptr<ChildProcess> launch(std::vector<std::string> command, const std::string& display,
+                                     const std::filesystem::path& data_home) {
+    return std::make_unique<ChildProcess>([&] {
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+        set_variable("DISPLAY", display);
+        set_variable("XDG_DATA_HOME", data_home);
+        set_variable("SDL_AUDIODRIVER", "dummy");
+        // Keeps the game off the real screen of whoever runs the tests.
+        for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}) {
+            unsetenv(name);
+        }
+        std::vector<char*> arguments;
+        arguments.reserve(command.size() + 1);
+        for (std::string& word : command) {
+            arguments.push_back(word.data());
+        }
+        arguments.push_back(nullptr);
+        execvp(arguments.front(), arguments.data());
+    });
+}
+
+bool eventually(const std::function<bool()>& condition, int tries) {
+    for (; tries > 0; --tries) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+Desktop::Desktop()
+    : server_(launch({"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-fbdir",
+                      frame_buffer_.path(), "-screen", "0",
+                      std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24"})) {
+    while (const auto line = server_->read_line()) {
+        if (!line->empty() && line->find_first_not_of("0123456789") == std::string::npos) {
+            display_ = ":" + *line;
+            return;
+        }
+    }
+    throw std::runtime_error("Xvfb did not start");
+}
+
+void Desktop::place_window(Size size) {
+    window_ = size;
+    const auto placed = [&] {
+        return launch({"xdotool", "search", "--onlyvisible", "--name", "^Plenvik$", "windowmove", "0", "0",
+                       "windowsize", std::to_string(size.width), std::to_string(size.height)},
+                      display_)
+            ->wait();
+    };
+    if (!eventually(placed)) {
+        throw std::runtime_error("no window appeared");
+    }
+}
+
+std::function<bool()> Desktop::shows(const Stage& stage, Box part) const {
+    const SDL_Point from = on_screen({part.x, part.y});
+    const SDL_Point to = on_screen({part.x + part.width - 1, part.y + part.height - 1});
+    return [this, from, to, expected = render(stage, window_, scaling)] {
+        const std::string file = read_file(frame_buffer_.path() / "Xvfb_screen0");
+        for (int y = from.y; y <= to.y; ++y) {
+            for (int x = from.x; x <= to.x; ++x) {
+                if (((screen_pixel(file, x, y) ^ expected[y * window_.width + x]) & 0xFFFFFF) != 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+}
+
+SDL_Point Desktop::on_screen(Point point) const {
+    const SDL_Rect viewport = stage_viewport(window_, scaling);
+    return {viewport.x + point.x * viewport.w / stage_box.width,
+            viewport.y + point.y * viewport.h / stage_box.height};
+}
+
+void Desktop::mouse(Point point, const std::vector<std::string>& action) const {
+    const SDL_Point place = on_screen(point);
+    std::vector<std::string> command{"xdotool", "mousemove", std::to_string(place.x),
+                                     std::to_string(place.y)};
+    command.insert(command.end(), action.begin(), action.end());
+    if (!launch(command, display_)->wait()) {
+        throw std::runtime_error("xdotool failed");
+    }
+}
+
+}  // namespace plenvik

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/geometry.h"
+#include "desktop/window/viewport.h"
+#include "stage/stage.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace plenvik {
+
+/// Starts a program, whose standard error goes to the test along with its output. An empty `display`
+/// leaves it without a screen.
+std::unique_ptr<ChildProcess> launch(std::vector<std::string> command, const std::string& display = {},
+                                     const std::filesystem::path& data_home = {});
+
+/// Tries again and again, for far longer than even a busy machine needs.
+bool eventually(const std::function<bool()>& condition, int tries = 1500);
+
+/// An X server of its own with a real mouse pointer, and an eye on its screen.
+class Desktop {
+public:
+    Desktop();
+    ~Desktop() { server_->end(SIGTERM); }
+
+    const std::string& display() const { return display_; }
+
+    /// Takes up the game's window once there is one, and moves it to the screen's corner at that size.
+    void place_window(Size size);
+
+    /// How the stage is taken to lie in the window.
+    Scaling scaling = Scaling::show_all;
+
+    /// All points are in stage pixels.
+    void press(Point point) const { mouse(point, {"mousedown", "1"}); }
+    void release(Point point) const { mouse(point, {"mouseup", "1"}); }
+    void click(Point point) const { mouse(point, {"click", "1"}); }
+
+    /// A condition that holds while that part of the screen shows what the renderer makes of `stage`.
+    std::function<bool()> shows(const Stage& stage, Box part = stage_box) const;
+
+private:
+    SDL_Point on_screen(Point point) const;
+    void mouse(Point point, const std::vector<std::string>& action) const;
+
+    TempFolder frame_buffer_;
+    std::unique_ptr<ChildProcess> server_;
+    std::string display_;
+    Size window_;
+};
+
+}  // namespace plenvik

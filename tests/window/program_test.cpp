@@ -1,0 +1,159 @@
+// Drives the real program under Xvfb. Beside it the same machine runs on the fake platform, and tells
+// what the screen has to show, so that no test waits for a guessed time.
+
+#include <gmock/gmock.h>
+
+#include "database/database.h"
+#include "desktop/storage/sqlite_store.h"
+#include "support/cabinet.h"
+#include "window/desktop.h"
+
+namespace plenvik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr Size natural_size{stage_box.width, stage_box.height};
+constexpr Box credit{360, 3, 240, 36};
+constexpr Box autostart_button{330, 700, 110, 90};
+constexpr Box wall{146, 590, 318, 88};
+
+class Program : public testing::Test {
+protected:
+    /// What the running game has saved; -1 before its first flush.
+    double stored(std::string_view key) const {
+        if (!fs::exists(folder / "plenvik.db")) {
+            return -1;
+        }
+        try {
+            Database database(folder / "plenvik.db", std::chrono::seconds(5));
+            Statement row = database.query("SELECT value FROM record WHERE key = ?1", key);
+            return row.step() ? row.real(0) : -1;
+        } catch (const DatabaseError&) {
+            return -1;
+        }
+    }
+
+    /// All that a start without a window prints; it must fail.
+    std::vector<std::string> complaints(const fs::path& program, const std::string& display) const {
+        const auto attempt = launch({program}, display, data_home.path());
+        std::vector<std::string> lines;
+        while (auto line = attempt->read_line()) {
+            lines.push_back(*line);
+        }
+        EXPECT_FALSE(attempt->wait());
+        return lines;
+    }
+
+    void start(Size size, const fs::path& program = GAME_PROGRAM) {
+        game = launch({program}, desktop.display(), data_home.path());
+        desktop.place_window(size);
+        ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    }
+
+    /// Presses until the button shows the press, which it does not while the menu is still leaving.
+    void switch_autoplay_on() {
+        Cabinet pressed;
+        pressed.boot_into_game().automat.press(spot::autostart);
+        const auto shows_press = desktop.shows(pressed.z.stage, autostart_button);
+        const auto try_it = [&] {
+            desktop.press(spot::autostart);
+            const bool answered = eventually(shows_press, 10);
+            desktop.release(answered ? spot::autostart : Point{305, 400});
+            return answered;
+        };
+        ASSERT_TRUE(eventually(try_it, 100));
+    }
+
+    bool take_wins_until(const std::function<bool()>& done) const {
+        return eventually([&] {
+            desktop.click(spot::stop);
+            return done();
+        });
+    }
+
+    void open_settings() {
+        Cabinet settings;
+        desktop.click(spot::settings);
+        ASSERT_TRUE(eventually(desktop.shows(settings.boot().open(spot::settings).z.stage)));
+    }
+
+    TempFolder data_home;
+    fs::path folder = data_home.path() / "plenvik";
+    Desktop desktop;
+    std::unique_ptr<ChildProcess> game;
+    Cabinet resting;
+    const Cabinet& menu = resting.boot();
+};
+
+TEST_F(Program, IsPlayedWithTheMouseAndShowsTheResultAtTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(start(natural_size));
+    desktop.click(spot::start);
+    ASSERT_NO_FATAL_FAILURE(switch_autoplay_on());
+    ASSERT_TRUE(take_wins_until([&] { return stored("spiele") >= 1; }));
+    desktop.click(spot::menu);
+    ASSERT_TRUE(take_wins_until(desktop.shows(menu.z.stage)));
+
+    ASSERT_NO_FATAL_FAILURE(open_settings());
+    const Point volume_head = Point{20, 100} + menu.z.windows_einst_a->child("slider").place + Point{60, 0};
+    desktop.press(volume_head);
+    desktop.release(volume_head + Point{100, 30});
+    ASSERT_TRUE(eventually([&] { return stored("vol") == 80; }));
+
+    desktop.click(spot::close);
+    ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    ASSERT_TRUE(eventually([&] {
+        desktop.click(spot::quit);
+        return !launch({"xdotool", "search", "--name", "^Plenvik$"}, desktop.display())->wait();
+    }));
+    EXPECT_TRUE(game->wait());
+
+    Cabinet result(SqliteStore(folder).load());
+    result.boot_into_game().timer.fire();
+    EXPECT_THAT(result.wall_text(), testing::Not(HasSubstr("100 Spiele")));
+    ASSERT_NO_FATAL_FAILURE(start(natural_size));
+    desktop.click(spot::start);
+    EXPECT_TRUE(eventually(desktop.shows(result.z.stage, credit)));
+    EXPECT_TRUE(eventually(desktop.shows(result.z.stage, wall)));
+}
+
+TEST_F(Program, TakesClicksAtTheRightSpotInBothScalingsAndEndsOnSigterm) {
+    ASSERT_NO_FATAL_FAILURE(start({1000, 500}));
+    ASSERT_NO_FATAL_FAILURE(open_settings());
+    desktop.click({555, 235});  // The toggle's lower right corner.
+    ASSERT_TRUE(eventually([&] { return stored("einst_titelsound") == 0; }));
+
+    desktop.click(spot::full_screen);
+    desktop.scaling = Scaling::exact_fit;
+    desktop.click({54, 264});  // The other toggle's upper left corner, where there was only a margin.
+    ASSERT_TRUE(eventually([&] { return stored("einst_risikosound") == 0; }));
+    desktop.click(spot::close);
+    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage)));
+
+    EXPECT_THAT(complaints(GAME_PROGRAM, ""), ElementsAre(HasSubstr("läuft bereits")));
+    EXPECT_TRUE(game->end(SIGTERM));
+}
+
+TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {
+    const TempFolder prefix;
+    ASSERT_EQ(std::system((CMAKE_INSTALL " --prefix " + prefix.path().string() + " >/dev/null").c_str()), 0);
+    const fs::path program = prefix.path() / "bin/plenvik";
+    EXPECT_TRUE(fs::exists(prefix.path() / "share/applications/plenvik.desktop"));
+    EXPECT_TRUE(fs::exists(prefix.path() / "share/icons/hicolor/256x256/apps/plenvik.png"));
+    ASSERT_NO_FATAL_FAILURE(start(natural_size, program));
+    game->end(SIGTERM);
+
+    // A start that got as far as the store would move this aside.
+    write_file(folder / "plenvik.db", "damaged");
+    EXPECT_THAT(complaints(program, ""), ElementsAre(HasSubstr("Bildschirm")));
+    write_file(prefix.path() / "share/plenvik/fonts/text.ttf", "no font");
+    EXPECT_THAT(complaints(program, desktop.display()), ElementsAre(HasSubstr("text.ttf")));
+    fs::remove(prefix.path() / "share/plenvik/pictures/w_lat_on.png");
+    EXPECT_THAT(complaints(program, desktop.display()), ElementsAre(HasSubstr("w_lat_on.png")));
+    EXPECT_EQ(read_file(folder / "plenvik.db"), "damaged");
+}
+
+}  // namespace
+}  // namespace plenvik
