@@ -7,6 +7,7 @@
 #include "cycle/auswertung.h"
 #include "cycle/leerlauf.h"
 #include "cycle/sonder_xlat.h"
+#include "cycle/spielstand.h"
 #include "cycle/steinfelder.h"
 #include "cycle/walzen.h"
 #include "cycle/xe_spiele.h"
@@ -58,7 +59,7 @@ void bonusspiel(Ablauf& ablauf, AutomatZustand& z) {
 
 void menupunkte(Ablauf& ablauf, AutomatZustand& z) {
     rangliste_laden(ablauf, z);
-    kundenid_holen(ablauf, z);
+    kundenid_holen(ablauf, z, [&] { spielstand_schreiben(z); });
     spiel_beenden(ablauf, z);
 }
 

@@ -54,31 +54,32 @@ void kisten_preis_ziehen(AutomatZustand& z) {
 }
 
 void preis_verteilen(Ablauf& ablauf, AutomatZustand& z) {
-    ablauf.gehe_zu(einstieg::blaues_spiel_ende);
     if (z.risiko_vorgabe == hundert_coins) {
-        z.risiko_vorgabe = 100;
         ablauf.gehe_zu(einstieg::kisten_coins_auszahlen);
-    } else if (z.risiko_vorgabe == stern) {
-        z.risiko_vorgabe = 0;
+        return;
+    }
+    if (z.risiko_vorgabe == stern) {
         z.sterne_rechts_setzen = true;
     }
+    ablauf.gehe_zu(einstieg::blaues_spiel_ende);
 }
 
-/// Meanwhile `risiko_vorgabe` holds the whole coins still to pay.
 void kisten_coins_auszahlen(Ablauf& ablauf, AutomatZustand& z) {
+    constexpr int coins_je_zahlung = 200;
     ablauf.ab(einstieg::kisten_coins_auszahlen)
         .schritt([&] {
             z.display_coins_blinken = true;
             ++z.miss_100_coins;
+            z.tmp = 100 * 100;
         })
         .warte(4)
         .schleife()
         .schritt([&] {
-            z.risiko_vorgabe -= 2;
-            z.coins_gutschreiben(200);
+            z.tmp -= coins_je_zahlung;
+            z.coins_gutschreiben(coins_je_zahlung);
         })
         .warte(1)
-        .solange([&] { return z.risiko_vorgabe > 0; })
+        .solange([&] { return z.tmp > 0; })
         .warte(2)
         .schritt([&] { z.display_coins_blinken = false; })
         .gehe_zu(einstieg::blaues_spiel_ende);
@@ -216,7 +217,7 @@ void kisten_programme(AutomatZustand& z) {
             .schritt([&plasma] { plasma.playhead.restart(); })
             .warte(46)
             .halt();
-        z.bildprogramme.spiele_einmal(plasma);
+        z.bildprogramme.starte(plasma);
     }
     for (const ParkBild& preis : z.win) {
         z.bildprogramme.spiele_einmal(*preis);

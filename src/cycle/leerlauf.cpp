@@ -45,6 +45,9 @@ void steinfelder_pruefen(Ablauf& ablauf, AutomatZustand& z) {
 /// The credit, the points and all that the leaderboard knows are kept.
 void zuruecksetzen(AutomatZustand& z) {
     static_cast<Einstellungen&>(z) = {};
+    if (z.blendet_aus()) {
+        z.tmp2 = z.vol;  // Or the end of the fade would bring the old volume back.
+    }
     static_cast<Guthaben&>(z) = {};
     z.mission = 0;
     z.miss_aktuell = 0;

@@ -1,6 +1,7 @@
 #include "cycle/spielstand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <concepts>
 #include <string>
 
@@ -80,7 +81,7 @@ std::optional<double> im_bereich(const StoredValue& wert, double mindestens, dou
 template <Zahl T>
 void lies(const StoredValue& wert, T& feld, double hoechstens = unbegrenzt) {
     if (const auto zahl = im_bereich(wert, 0, hoechstens)) {
-        feld = static_cast<T>(*zahl);
+        feld = static_cast<T>(std::integral<T> ? std::trunc(*zahl) : *zahl);
     }
 }
 
@@ -123,8 +124,8 @@ void spielstand_schreiben(const AutomatZustand& z) {
     jeder_schluessel(z, [&](std::string_view name, const auto& feld, auto...) {
         record.emplace(name, gespeichert(feld));
     });
-    if (z.tmp2) {
-        record["vol"] = gespeichert(*z.tmp2);  // The menu is fading the sound out; that is no setting.
+    if (z.blendet_aus()) {
+        record["vol"] = gespeichert(z.tmp2.value());
     }
     z.platform.store.flush(record);
 }

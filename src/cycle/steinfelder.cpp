@@ -99,7 +99,8 @@ void linie_belohnen(Ablauf& ablauf, AutomatZustand& z, Feld feld, const Linie& l
     ablauf.gehe_zu(preis.treffer);
 }
 
-/// Only the first full line is awarded; another one waits for a later idle pass.
+/// Only the first full line is awarded; another one waits for a later idle pass. The last line blinks
+/// one takt longer than the others, and so ends dark.
 void linien_pruefen(Ablauf& ablauf, AutomatZustand& z, Feld feld) {
     Folge folge = ablauf.ab(feld.linien_pruefen);
     for (const Linie& linie : linien) {

@@ -63,6 +63,9 @@ struct AutomatZustand : Einstellungen, Guthaben, MissionsZaehler, Spielfeld, Kla
 
     Serie serie() const;
 
+    /// The menu has been left, and is fading the sound out by lowering `vol`.
+    bool blendet_aus() const { return tmp2.has_value(); }
+
     /// Arms or disarms the stop button and both risk buttons.
     void knoepfe_scharf(bool scharf) { button_stop = button_risiko = scharf; }
 

@@ -56,16 +56,19 @@ void rssClick_beenden(AutomatZustand& z) {
     z.platform.host.quit();
 }
 
-/// Step 1 skips to step `kurzweg` while `an` is `kurz_bei`. The lamp does not wait for the next step 1:
-/// the autostart button would answer more than a second late.
-void knopf_programm(AutomatZustand& z, Picture& knopf, std::string_view taste, const bool& an, bool kurz_bei,
-                    Schritt kurzweg) {
+/// A control button's program has a long round and a short one, which is only its first and its last step.
+enum class LangeRunde { wenn_an, wenn_aus };
+
+/// The lamp follows `an` at every step: at step 1 alone, autostart would answer over a second late.
+void knopf_programm(AutomatZustand& z, Picture& knopf, std::string_view taste, const bool& an,
+                    LangeRunde lang) {
     const auto lampe = [&knopf, &kappe = knopf.child(taste), &an] { knopf.lit = kappe.lit = an; };
+    const Schritt letzter{knopf.playhead.length()};
     z.bildprogramme.starte(knopf)
         .ab()
         .beginne_mit(lampe)
-        .gehe_zu_wenn(kurzweg, [&an, kurz_bei] { return an == kurz_bei; })
-        .schritte(knopf.playhead.length() - 1, [lampe](int) { lampe(); });
+        .gehe_zu_wenn(letzter, [&an, lang] { return an != (lang == LangeRunde::wenn_an); })
+        .schritte(letzter.nummer - 1, [lampe](int) { lampe(); });
 }
 
 }  // namespace
@@ -90,10 +93,10 @@ void beruehrungen_verdrahten(AutomatZustand& z) {
 }
 
 void knopf_programme(AutomatZustand& z) {
-    knopf_programm(z, *z.button_rsk_links, "btn_rsk", z.button_risiko, false, {8});
-    knopf_programm(z, *z.button_rsk_rechts, "btn_rsk", z.button_risiko, false, {8});
-    knopf_programm(z, *z.button_aut, "btn_aut", z.start_automatik, true, {20});
-    knopf_programm(z, *z.button_stp, "btn_stp", z.button_stop, false, {8});
+    knopf_programm(z, *z.button_rsk_links, "btn_rsk", z.button_risiko, LangeRunde::wenn_an);
+    knopf_programm(z, *z.button_rsk_rechts, "btn_rsk", z.button_risiko, LangeRunde::wenn_an);
+    knopf_programm(z, *z.button_aut, "btn_aut", z.start_automatik, LangeRunde::wenn_aus);
+    knopf_programm(z, *z.button_stp, "btn_stp", z.button_stop, LangeRunde::wenn_an);
 }
 
 void rssClick_automatik(AutomatZustand& z) {

@@ -14,12 +14,11 @@ namespace {
 constexpr std::uint32_t farbe_der_zeilen = 0x2E2219;
 constexpr std::uint32_t farbe_der_eigenen_zeile = 0x008000;
 
-using Empfaenger = void (*)(AutomatZustand& z, std::string_view antwort);
-
 void name_vergeben(AutomatZustand& z) {
     z.rl_name = "Android" + z.kundenid;
 }
 
+/// The reply to a page request.
 void handleLoadSuccessful2(AutomatZustand& z, std::string_view antwort) {
     if (auto seite = lies_seite(antwort)) {
         z.rangliste = std::move(seite->zeilen);
@@ -28,8 +27,8 @@ void handleLoadSuccessful2(AutomatZustand& z, std::string_view antwort) {
     }
 }
 
+/// The reply to a request for an id. Each resend is answered with another id, and only the first counts.
 void handleLoadSuccessful3(AutomatZustand& z, std::string_view antwort) {
-    // Each resend is answered with another id, and only the first may count.
     if (auto kundenid = lies_kundenid(antwort); kundenid && z.kundenid.empty()) {
         z.kundenid = std::move(*kundenid);
         z.rangliste_ok = true;
@@ -51,27 +50,46 @@ std::string kundenid_url(const AutomatZustand& z) {
     return mit_variablen(z.link_rangliste_kid, {{"kundenid", z.kundenid}});
 }
 
-void senden(AutomatZustand& z, const std::string& url, Empfaenger empfaenger) {
-    z.platform.http.get(url, [&z, empfaenger, anfrage = z.rl_anfrage](std::string_view antwort) {
-        if (anfrage == z.rl_anfrage) {
-            empfaenger(z, antwort);
+bool will_kundenid(const AutomatZustand& z) {
+    return z.windows_rangliste;
+}
+
+/// A window that was closed before the id came, and opened again, needs the idle pass to ask for one anew.
+bool will_seite(const AutomatZustand& z) {
+    return z.windows_rangliste && !z.kundenid.empty();
+}
+
+struct Anfrage {
+    Schritt sendeschritt;
+    std::string (*url)(const AutomatZustand&);
+    void (*empfangen)(AutomatZustand&, std::string_view antwort);
+    bool (*gewollt)(const AutomatZustand&);
+};
+
+constexpr Anfrage nach_seite{einstieg::rangliste_senden, seiten_url, handleLoadSuccessful2, will_seite};
+constexpr Anfrage nach_kundenid{einstieg::kundenid_senden, kundenid_url, handleLoadSuccessful3,
+                                will_kundenid};
+
+void senden(AutomatZustand& z, const Anfrage& anfrage) {
+    z.platform.http.get(anfrage.url(z), [&, nummer = z.rl_anfrage](std::string_view antwort) {
+        if (nummer == z.rl_anfrage) {
+            anfrage.empfangen(z, antwort);
         }
     });
 }
 
-/// Makes a new request, and sends it every twelve takte until it is answered or the window is closed.
-void anfragen(Folge& folge, AutomatZustand& z, Schritt sendeschritt,
-              std::string (*url)(const AutomatZustand&), Empfaenger empfaenger) {
+/// Makes a new request, and sends it every twelve takte until it is answered or no longer wanted.
+void anfragen(Folge& folge, AutomatZustand& z, const Anfrage& anfrage) {
     folge
         .schritt([&] {
             ++z.rl_anfrage;
             z.rangliste_ok = false;
         })
-        .bei(sendeschritt)
+        .bei(anfrage.sendeschritt)
         .schleife()
-        .schritt([&z, url, empfaenger] { senden(z, url(z), empfaenger); })
+        .schritt([&] { senden(z, anfrage); })
         .warte(10)
-        .solange([&] { return !z.rangliste_ok && z.windows_rangliste; });
+        .solange([&] { return !z.rangliste_ok && anfrage.gewollt(z); });
 }
 
 void zeile_zeigen(Picture& fenster, int nummer, const RanglistenZeile& zeile, std::uint32_t farbe) {
@@ -88,7 +106,7 @@ void zeile_zeigen(Picture& fenster, int nummer, const RanglistenZeile& zeile, st
 void rangliste_anzeigen(AutomatZustand& z) {
     for (int i = 0; i < layout::leaderboard_rows; ++i) {
         if (i < std::ssize(z.rangliste) && !z.rangliste[i].rang.empty() && z.rangliste[i].rang != "ok") {
-            const bool eigene = z.rangliste[i].k_id == z.kundenid && !z.kundenid.empty();
+            const bool eigene = z.rangliste[i].k_id == z.kundenid;
             zeile_zeigen(*z.windows_rang, i + 1, z.rangliste[i],
                          eigene ? farbe_der_eigenen_zeile : farbe_der_zeilen);
         } else {
@@ -121,17 +139,17 @@ void rangliste_laden(Ablauf& ablauf, AutomatZustand& z) {
             }
         })
         .bei(einstieg::rangliste_seite_laden);
-    anfragen(folge, z, einstieg::rangliste_senden, seiten_url, handleLoadSuccessful2);
+    anfragen(folge, z, nach_seite);
     folge.bei(einstieg::rangliste_anzeigen)
         .schritt([&] {
-            if (z.windows_rangliste) {
+            if (will_seite(z)) {
                 rangliste_anzeigen(z);
             }
         })
         .bei(einstieg::rangliste_warten)
         .warte(2)
         .schritt([&] {
-            if (z.windows_rangliste) {
+            if (will_seite(z)) {
                 const bool geblaettert = std::exchange(z.rl_change, false);
                 ablauf.gehe_zu(geblaettert ? einstieg::rangliste_seite_laden : einstieg::rangliste_warten);
             }
@@ -140,10 +158,13 @@ void rangliste_laden(Ablauf& ablauf, AutomatZustand& z) {
         .gehe_zu(einstieg::leerlauf);
 }
 
-void kundenid_holen(Ablauf& ablauf, AutomatZustand& z) {
+void kundenid_holen(Ablauf& ablauf, AutomatZustand& z, Aktion speichern) {
     Folge folge = ablauf.ab(einstieg::kundenid_holen).warte(1);
-    anfragen(folge, z, einstieg::kundenid_senden, kundenid_url, handleLoadSuccessful3);
-    folge.schritt([&] { name_vergeben(z); }).warte(6).gehe_zu(einstieg::rangliste_laden);
+    anfragen(folge, z, nach_kundenid);
+    folge.schritt([&] { name_vergeben(z); })
+        .schritt(std::move(speichern))
+        .warte(5)
+        .gehe_zu(einstieg::rangliste_laden);
 }
 
 void rangliste_programm(AutomatZustand& z) {

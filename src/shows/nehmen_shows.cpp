@@ -6,19 +6,21 @@ namespace plenvik {
 namespace {
 
 constexpr int wert_eines_spiels = 100;
+constexpr Sprossen sonder_sprossen = Sprossen::von_bis(6, 9);
+constexpr Sprossen jumbo_sprossen = Sprossen::von_bis(11, 13);
 
 void show_beginnen(AutomatZustand& z) {
     z.knoepfe_scharf(false);
     z.titan_blinken = false;
 }
 
-/// Credits one game for each full hundred of `tmp`, while the taken rung among `sprossen` blinks.
-void sonder_zaehlen(Folge& folge, AutomatZustand& z, const Leitern& leitern, Sprossen sprossen) {
-    const auto blinken = [&, sprossen](bool hell) {
-        for (const Seite* seite : {&leitern.rechts, &leitern.links}) {
-            seite->spalte.blinke(seite->sprosse(z.risiko_vorgabe), hell, sprossen);
-        }
-    };
+/// One takt of the blink of the taken rung, if that is among these `sprossen` of this side.
+void blinke_gewinn(const AutomatZustand& z, const Seite& seite, Sprossen sprossen, bool hell) {
+    seite.spalte.blinke(seite.sprosse(z.risiko_vorgabe), hell, sprossen);
+}
+
+/// Credits one game for each full hundred of `tmp`.
+void sonder_zaehlen(Folge& folge, AutomatZustand& z, const std::function<void(bool)>& blinken) {
     folge.warte(1)
         .schritt([blinken] { blinken(true); })
         .schleife()
@@ -52,7 +54,10 @@ void sonder_nehmen_red(Ablauf& ablauf, AutomatZustand& z, const Leitern& leitern
         .warte(1)
         .bei(einstieg::sonder_zaehlen_red)
         .schritt([&] { z.tmp = z.risiko_vorgabe; });
-    sonder_zaehlen(folge, z, leitern, Sprossen::von_bis(6, 9));
+    sonder_zaehlen(folge, z, [&](bool hell) {
+        blinke_gewinn(z, leitern.rechts, sonder_sprossen, hell);
+        blinke_gewinn(z, leitern.links, sonder_sprossen, hell);
+    });
 }
 
 void sonder_nehmen_jumbo(Ablauf& ablauf, AutomatZustand& z, const Leitern& leitern) {
@@ -74,7 +79,7 @@ void sonder_nehmen_jumbo(Ablauf& ablauf, AutomatZustand& z, const Leitern& leite
         })
         // The codes of the two Latinum rungs are worth no special game.
         .gehe_zu_wenn(einstieg::leerlauf, [&] { return z.tmp < wert_eines_spiels; });
-    sonder_zaehlen(folge, z, leitern, Sprossen::von_bis(11, 13));
+    sonder_zaehlen(folge, z, [&](bool hell) { blinke_gewinn(z, leitern.rechts, jumbo_sprossen, hell); });
 }
 
 }  // namespace plenvik

@@ -72,8 +72,8 @@ TEST(Looks, EveryLibraryNameHasAPictureAndEverySpriteIsUsed) {
 }
 
 TEST(Looks, WhatIsNeverParkedEndsOnNothing) {
-    for (const char* name : {"_plenvikwand", "_punkte_anzeigen", "_finger", "_fenster_klein_200s",
-                             "_fenster_klein_miss", "plasma_wind"}) {
+    for (const char* name :
+         {"_plenvikwand", "_punkte_anzeigen", "_finger", "_fenster_klein_200s", "_fenster_klein_miss"}) {
         Solo solo(name, {230, 190});
         EXPECT_TRUE(solo.at(solo.picture().playhead.length()).empty()) << name;
     }

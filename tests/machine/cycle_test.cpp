@@ -229,6 +229,14 @@ TEST(Reset, ReachesTheMissionStepWhateverElseIsAskedFor) {
     EXPECT_EQ(cabinet.stored("mission"), 1);
 }
 
+TEST(Reset, DuringTheMenusFadeStillResetsTheVolume) {
+    Cabinet cabinet(stored_game({{"vol", 80.0}}));
+    cabinet.boot().run_to(einstieg::leerlauf + 2);
+    cabinet.z.restart = true;
+    ASSERT_TRUE(cabinet.tap(spot::start).takte(4).z.blendet_aus());
+    EXPECT_EQ(cabinet.takte(20).z.vol, 30);
+}
+
 TEST(Reset, BetweenTwoBlueGamesClearsTheCratesAndBringsTheWallBack) {
     Cabinet cabinet(stored_game({{"gs_sonderspiele", 2.0}}));
     cabinet.boot_into_game().tap(spot::autostart).run_to({1851});

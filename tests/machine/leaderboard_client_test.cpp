@@ -51,6 +51,8 @@ TEST(LeaderboardClient, FetchesAnIdThenSendsItsTotalsAndDrawsThePage) {
               "/plenvik_x/rangliste.php?kundenid=4%267&rl_coins=12345678900&rl_titan=1&rl_latinum=9"
               "&rl_name=Android4%267&rl_rang=1000000000000000&rl_pages=0&sending=ok");
 
+    EXPECT_EQ(board.store.record.at("kundenid"), StoredValue("4&7")) << "before the window is closed";
+
     board.answer("x=1&daten=1;J%C3%BCrgen+K;12;3;991;8,40;2;Android47;9;1;4%267;6,10;ok;2").takte(30);
     EXPECT_EQ(board.field("n1").text, "Jürgen K");
     EXPECT_EQ(board.field("n1").background, brown);
@@ -63,7 +65,6 @@ TEST(LeaderboardClient, FetchesAnIdThenSendsItsTotalsAndDrawsThePage) {
 
     board.tap_child("rss_close");
     board.run_to(einstieg::leerlauf + 1);
-    EXPECT_EQ(board.store.record.at("kundenid"), StoredValue("4&7"));
     EXPECT_EQ(board.stored("rl_rang"), 2);
 }
 
@@ -148,6 +149,16 @@ TEST(LeaderboardClient, ClosingTheWindowEndsTheWaitForAnId) {
     board.http.requests.front().reply("daten=991;ok");
     EXPECT_FALSE(board.z.rangliste_ok);
     EXPECT_EQ(board.z.kundenid, "");
+}
+
+TEST(LeaderboardClient, AWindowOpenedAgainAtOnceStillAsksForItsId) {
+    Leaderboard board{Record{}};
+    board.takte(10);
+    board.tap_child("rss_close");
+    board.run_to(einstieg::rangliste_senden);
+    board.tap(spot::leaderboard).takte(40);
+    ASSERT_TRUE(board.z.windows_rangliste);
+    EXPECT_THAT(board.url(), HasSubstr("kundenid.php"));
 }
 
 }  // namespace

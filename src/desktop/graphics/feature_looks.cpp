@@ -143,13 +143,13 @@ void wall_board(const Pen& pen, const Subject& board) {
 constexpr Point crate_centre{24, 57};
 constexpr int crate_floor = 90;
 
-/// The box takes shape from the floor up, inside its plasma.
+/// The box takes shape from the floor up, inside its plasma, which then dies down to a shimmer.
 void crate(const Pen& pen, const Subject& subject) {
     const double time = subject.time();
     const Picture& plasma = subject.picture.child("plasma1");
     const Picture& box = subject.picture.children().back();
     const double height = 92 * ramp(time, 10, 34);
-    subject.draw_child(pen, plasma);
+    subject.draw_child(pen.faded(ramp(time, 1, 7) - 0.6 * ramp(time, 36, 47)), plasma);
     subject.draw_child(pen.clipped({-20, crate_floor + 12 - height, 88, height}).faded(ramp(time, 6, 38)),
                        box);
     burst(pen.moved(crate_centre.x, crate_centre.y), blue, ramp(time, 35, 47), 52, 56);
@@ -159,20 +159,20 @@ void crate_box(const Pen& pen, const Subject& box) {
     pressable(pen, box.picture).moved(crate_centre.x, crate_centre.y).sprite(box.name());
 }
 
-/// A beam with rings and sparks that rise through it.
+/// A beam with rings and sparks that rise through it. Every period divides the 48 steps of its loop.
 void plasma(const Pen& pen, const Subject& subject) {
     const double time = subject.time();
-    const Pen floor = pen.moved(crate_centre.x, crate_floor).faded(swell(time, 1, 7, 36, 47));
-    floor.faded(0.7 + 0.3 * beat(time, 5)).sprite("plasma_beam");
+    const Pen floor = pen.moved(crate_centre.x, crate_floor);
+    floor.faded(0.7 + 0.3 * beat(time, 6)).sprite("plasma_beam");
     const auto rising = [&floor](double x, double lifetimes) {
         const double age = std::fmod(lifetimes, 1.0);
         return floor.moved(x, -88 * age).faded(swell(age, 0, 0.15, 0.7, 1));
     };
     for (int ring = 0; ring < 3; ++ring) {
-        rising(0, time / 18 + ring / 3.0).sprite("plasma_ring");
+        rising(0, time / 16 + ring / 3.0).sprite("plasma_ring");
     }
     for (int spark = 0; spark < 7; ++spark) {
-        rising(10 * spark - 30, time / 11 + scatter(spark)).zoomed(0.5).sprite(blue.spark);
+        rising(10 * spark - 30, time / 12 + scatter(spark)).zoomed(0.5).sprite(blue.spark);
     }
 }
 
