@@ -4,36 +4,45 @@
 #include <filesystem>
 #include <iostream>
 
-#include <SDL.h>
-
 #include "desktop/storage/data_folder.h"
 #include "desktop/window/game.h"
+#include "desktop/window/message_box.h"
 
+namespace plenvik {
 namespace {
 
+namespace fs = std::filesystem;
+
+int play(const fs::path& asset_dir, const fs::path& data_dir) {
+    try {
+        SqliteStore::check_not_in_use(data_dir);
+        Game game(asset_dir, data_dir, PLENVIK_RANGLISTE_URL);
+        while (game.turn()) {
+        }
+        return EXIT_SUCCESS;
+    } catch (const StoreInUse& error) {
+        // Started from a desktop icon, a second copy would otherwise seem to do nothing at all.
+        std::cerr << error.what() << '\n';
+        show_message_box(asset_dir, error.what());
+        return EXIT_FAILURE;
+    }
+}
+
 /// Beside the program's own folder, in the build tree as in an installation.
-std::filesystem::path asset_dir() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "share/plenvik";
+fs::path find_assets() {
+    return fs::canonical("/proc/self/exe").parent_path().parent_path() / "share/plenvik";
 }
 
 }  // namespace
+}  // namespace plenvik
 
 int main() {
     // A limit on file sizes is to count as a full disk, not to end the game.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
-        const std::filesystem::path data_dir = plenvik::data_folder();
-        plenvik::SqliteStore::check_not_in_use(data_dir);
-        plenvik::Game game(asset_dir(), data_dir, PLENVIK_RANGLISTE_URL);
-        while (game.turn()) {
-        }
-        return EXIT_SUCCESS;
-    } catch (const plenvik::StoreInUse& error) {
-        // Started from a desktop icon, the second copy would otherwise seem to do nothing at all.
-        std::cerr << error.what() << '\n';
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Plenvik", error.what(), nullptr);
+        return plenvik::play(plenvik::find_assets(), plenvik::data_folder());
     } catch (const std::exception& error) {
         std::cerr << "Plenvik: " << error.what() << '\n';
+        return EXIT_FAILURE;
     }
-    return EXIT_FAILURE;
 }

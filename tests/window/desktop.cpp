@@ -83,6 +83,10 @@ Desktop::Desktop()
     throw std::runtime_error("Xvfb did not start");
 }
 
+bool Desktop::has_window(const std::string& title_pattern) const {
+    return launch({"xdotool", "search", "--onlyvisible", "--name", title_pattern}, display_)->wait();
+}
+
 void Desktop::place_window(Size size) {
     window_ = size;
     const auto placed = [&] {

@@ -30,6 +30,8 @@ public:
 
     const std::string& display() const { return display_; }
 
+    bool has_window(const std::string& title_pattern) const;
+
     /// Takes up the game's window once there is one, and moves it to the screen's corner at that size.
     void place_window(Size size);
 

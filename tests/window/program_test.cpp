@@ -106,7 +106,7 @@ TEST_F(Program, IsPlayedWithTheMouseAndShowsTheResultAtTheNextStart) {
     ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
     ASSERT_TRUE(eventually([&] {
         desktop.click(spot::quit);
-        return !launch({"xdotool", "search", "--name", "^Plenvik$"}, desktop.display())->wait();
+        return !desktop.has_window("^Plenvik$");
     }));
     EXPECT_TRUE(game->wait());
 
@@ -132,8 +132,17 @@ TEST_F(Program, TakesClicksAtTheRightSpotInBothScalingsAndEndsOnSigterm) {
     desktop.click(spot::close);
     EXPECT_TRUE(eventually(desktop.shows(menu.z.stage)));
 
-    EXPECT_THAT(complaints(GAME_PROGRAM, ""), ElementsAre(HasSubstr("läuft bereits")));
     EXPECT_TRUE(game->end(SIGTERM));
+}
+
+TEST_F(Program, ASecondCopySaysSoAndEnds) {
+    const SqliteStore first_copy(folder);
+    EXPECT_THAT(complaints(GAME_PROGRAM, ""), ElementsAre(HasSubstr("läuft bereits")));
+
+    game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
+    ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
+    EXPECT_FALSE(game->wait());
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {

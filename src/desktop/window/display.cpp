@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include <SDL_opengl.h>
+
 #include "desktop/muted_stderr.h"
 #include "desktop/window/viewport.h"
 
@@ -25,6 +27,18 @@ void set_hints() {
 bool fell_back_on_no_screen() {
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     return (driver == "offscreen" || driver == "dummy") && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
+}
+
+/// Without a GPU, OpenGL is emulated, and then a frame costs ten times what the software renderer needs.
+bool is_emulated(SDL_Renderer& renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(&renderer, &info);
+    if (!std::string_view(info.name).starts_with("opengl")) {
+        return false;
+    }
+    const auto get_string = reinterpret_cast<decltype(&glGetString)>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* device = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER)) : nullptr;
+    return device && std::string_view(device).starts_with("llvmpipe");
 }
 
 }  // namespace
@@ -65,6 +79,11 @@ WindowHandle Display::open_window() {
 graphics::RendererHandle Display::make_renderer(SDL_Window& window) {
     graphics::RendererHandle renderer(
         SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    // Only X11 takes plain pixels; anywhere else the software renderer would go through OpenGL after all.
+    if (renderer && SDL_GetCurrentVideoDriver() == std::string_view("x11") && is_emulated(*renderer)) {
+        renderer.reset();
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!renderer) {
         renderer.reset(SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE));
     }
