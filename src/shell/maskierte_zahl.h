@@ -19,7 +19,8 @@ public:
     constexpr void operator+=(std::int64_t betrag) { gehalten_ += betrag; }
     constexpr void operator-=(std::int64_t betrag) { gehalten_ -= betrag; }
 
-    friend constexpr auto operator<=>(MaskierteZahl a, MaskierteZahl b) = default;
+    friend constexpr bool operator==(MaskierteZahl, MaskierteZahl) = default;
+    friend constexpr auto operator<=>(MaskierteZahl a, MaskierteZahl b) { return a.wert() <=> b.wert(); }
 
 private:
     std::int64_t gehalten_;

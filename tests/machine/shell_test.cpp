@@ -152,10 +152,8 @@ TEST(Buttons, StepTheRiskLevelOnlyAtRestAndLightWithinATakt) {
 TEST(Menu, FadesTheGainOutAndThenPutsTheVolumeBack) {
     Cabinet cabinet;
     cabinet.boot().tap(spot::start);
-    std::vector<double> gains;
-    for (int takt = 0; takt < 12; ++takt) {
-        gains.push_back(cabinet.takte(1).sound.gain);
-    }
+    std::vector<double> gains(12);
+    std::ranges::generate(gains, [&] { return cabinet.takte(1).sound.gain; });
     gains.erase(std::unique(gains.begin(), gains.end()), gains.end());
     EXPECT_THAT(gains, ElementsAre(0.6, 0.48, 0.36, 0.24, 0.12, 0, 0.6));
     EXPECT_EQ(cabinet.sound.log.back(), "stop");

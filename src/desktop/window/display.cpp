@@ -38,7 +38,7 @@ bool is_emulated(SDL_Renderer& renderer) {
     }
     const auto get_string = reinterpret_cast<decltype(&glGetString)>(SDL_GL_GetProcAddress("glGetString"));
     const auto* device = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER)) : nullptr;
-    return device && std::string_view(device).starts_with("llvmpipe");
+    return device != nullptr && std::string_view(device).starts_with("llvmpipe");
 }
 
 }  // namespace
