@@ -7,53 +7,15 @@
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
-#include "automat/automat.h"
 #include "desktop/graphics/screenshot.h"
 #include "desktop/graphics/stage_renderer.h"
-#include "shell/ablauf.h"
-#include "shell/automat_zustand.h"
-#include "shell/einstieg.h"
-#include "support/fake_platform.h"
+#include "support/cabinet.h"
 
 namespace plenvik {
 namespace {
 
 const std::filesystem::path asset_dir = PLENVIK_ASSET_DIR;
 constexpr SDL_Rect window{0, 0, stage_box.width, stage_box.height};
-
-/// The real machine, resting in its main menu.
-class Game {
-public:
-    Game() {
-        fake_.random.generator.emplace(1);
-        run(40);
-    }
-
-    void run(int takte) {
-        for (int takt = 0; takt < takte; ++takt) {
-            automat.takt();
-            fake_.timer.fire();
-        }
-    }
-
-    void tap(Point point) {
-        automat.press(point);
-        automat.release(point);
-    }
-
-    /// Leaves the menu and waits for the end of the opening show.
-    AutomatZustand& start() {
-        tap({305, 145});
-        run(110);
-        return automat.zustand();
-    }
-
-private:
-    FakePlatform fake_;
-
-public:
-    Automat automat{fake_.platform()};
-};
 
 template <typename Work>
 double milliseconds(Work&& work) {
@@ -96,22 +58,22 @@ BENCHMARK(background_copy_unscaled)->Unit(benchmark::kMillisecond);
 
 /// Plays 100 takte at 60 frames a second, again and again. Each frame counts with its best time, which
 /// leaves out other processes and the decoding of a sprite at its first use; `worst_ms` has both in it.
-void frames(benchmark::State& state, void (*begin)(Game&)) {
+void frames(benchmark::State& state, void (*begin)(Cabinet&)) {
     constexpr std::size_t frames_per_takt = 4;
     Offscreen screen(window.w, window.h);
     StageRenderer renderer(screen.renderer(), asset_dir);
     std::vector best(100 * frames_per_takt, std::numeric_limits<double>::max());
     double worst = 0;
     for ([[maybe_unused]] auto _ : state) {
-        Game game;
-        begin(game);
-        draw_frame(screen, renderer, game.automat.stage(), 0);
+        Cabinet cabinet;
+        begin(cabinet);
+        draw_frame(screen, renderer, cabinet.z.stage, 0);
         double total = 0;
         for (std::size_t frame = 0; frame < best.size(); ++frame) {
             const double fraction = static_cast<double>(frame % frames_per_takt) / frames_per_takt;
-            game.run(fraction == 0 ? 1 : 0);
+            cabinet.takte(fraction == 0 ? 1 : 0).timer.fire();
             const double time =
-                milliseconds([&] { draw_frame(screen, renderer, game.automat.stage(), fraction); });
+                milliseconds([&] { draw_frame(screen, renderer, cabinet.z.stage, fraction); });
             best[frame] = std::min(best[frame], time);
             worst = std::max(worst, time);
             total += time;
@@ -122,42 +84,41 @@ void frames(benchmark::State& state, void (*begin)(Game&)) {
     state.counters["worst_ms"] = worst;
 }
 
-void leaving_the_menu(Game& game) {
-    game.tap({305, 145});
+void leaving_the_menu(Cabinet& cabinet) {
+    cabinet.boot().tap(spot::start);
 }
 
-void back_to_the_menu(Game& game) {
-    game.start();
-    game.tap({60, 20});
+void back_to_the_menu(Cabinet& cabinet) {
+    cabinet.boot_into_game().tap(spot::menu);
 }
 
-void leaderboard(Game& game) {
-    game.tap({305, 255});
+void leaderboard(Cabinet& cabinet) {
+    cabinet.boot().tap(spot::leaderboard);
 }
 
-void settings(Game& game) {
-    game.tap({305, 475});
+void settings(Cabinet& cabinet) {
+    cabinet.boot().tap(spot::settings);
 }
 
-void spinning(Game& game) {
-    game.start().start_automatik = true;
+void spinning(Cabinet& cabinet) {
+    cabinet.boot_into_game().z.start_automatik = true;
 }
 
-void blue_game(Game& game) {
-    game.start().gs_sonderspiele = 1;
-    game.automat.zustand().start_automatik = true;
+void blue_game(Cabinet& cabinet) {
+    cabinet.boot_into_game().z.gs_sonderspiele = 1;
+    cabinet.z.start_automatik = true;
 }
 
-void xe_award(Game& game) {
-    game.start().x_vorgabe = 10;
-    game.automat.ablauf().gehe_zu(einstieg::xe_spiel);
+void xe_award(Cabinet& cabinet) {
+    cabinet.boot_into_game().z.x_vorgabe = 10;
+    cabinet.ablauf.gehe_zu(einstieg::xe_spiel);
 }
 
 /// The most that can move at once: all lamps flash, under a notice and both points awards.
-void show_notice_and_awards(Game& game) {
-    AutomatZustand& z = game.start();
+void show_notice_and_awards(Cabinet& cabinet) {
+    AutomatZustand& z = cabinet.boot_into_game().z;
     z.latinum_plus = z.titan_plus = 1;
-    game.automat.ablauf().gehe_zu(einstieg::mission_erfuellt);
+    cabinet.ablauf.gehe_zu(einstieg::mission_erfuellt);
 }
 
 void as_frames(benchmark::internal::Benchmark* benchmark) {
@@ -177,10 +138,11 @@ BENCHMARK_CAPTURE(frames, show_notice_and_awards, show_notice_and_awards)->Apply
 void resting_menu(benchmark::State& state) {
     Offscreen screen(window.w, window.h);
     StageRenderer renderer(screen.renderer(), asset_dir);
-    const Game game;
-    draw_frame(screen, renderer, game.automat.stage(), 0);
+    Cabinet cabinet;
+    cabinet.boot();
+    draw_frame(screen, renderer, cabinet.z.stage, 0);
     for ([[maybe_unused]] auto _ : state) {
-        benchmark::DoNotOptimize(renderer.update(game.automat.stage(), 0));
+        benchmark::DoNotOptimize(renderer.update(cabinet.z.stage, 0));
     }
 }
 BENCHMARK(resting_menu)->Unit(benchmark::kMillisecond);
@@ -188,11 +150,11 @@ BENCHMARK(resting_menu)->Unit(benchmark::kMillisecond);
 /// From nothing to the whole playfield, which is more than the real first frame shows.
 void first_frame(benchmark::State& state) {
     Offscreen screen(window.w, window.h);
-    Game game;
-    game.start();
+    Cabinet cabinet;
+    cabinet.boot_into_game().timer.fire();
     for ([[maybe_unused]] auto _ : state) {
         StageRenderer renderer(screen.renderer(), asset_dir);
-        draw_frame(screen, renderer, game.automat.stage(), 0);
+        draw_frame(screen, renderer, cabinet.z.stage, 0);
     }
 }
 BENCHMARK(first_frame)->Unit(benchmark::kMillisecond);

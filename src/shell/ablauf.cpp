@@ -74,6 +74,9 @@ Folge& Folge::warte(int takte) {
 }
 
 Folge& Folge::beginne_mit(Aktion auftakt) {
+    if (auftakt_) {
+        verweigere(hier_, "already begins with an action");
+    }
     auftakt_ = std::move(auftakt);
     return *this;
 }
