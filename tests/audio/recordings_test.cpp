@@ -84,9 +84,9 @@ TEST(Recordings, LastAsLongAsTheirMoments) {
         std::vector<std::string_view> cues;
     };
     const std::vector<Moment> moments = {
-        // What repeats has died away soon after the next one begins.
-        {3, 1, {"coins_s"}},
-        {5, 2, {"coins_lat", "latinum_feld", "sonderspiele_sound", "risiko_oben", "risiko_unten"}},
+        // What repeats rings until shortly before the next one begins.
+        {2, 1, {"coins_s"}},
+        {4, 1, {"coins_lat", "latinum_feld", "sonderspiele_sound", "risiko_oben", "risiko_unten"}},
         {58, 5, {"ausspielung_unten", "ausspielung_unten_links"}},
         {79,
          5,
@@ -106,6 +106,42 @@ TEST(Recordings, LastAsLongAsTheirMoments) {
             const std::size_t length = (recording(cue).size() + takt / 2) / takt;
             EXPECT_THAT(length, testing::AllOf(testing::Ge(takte), testing::Le(takte + overhang))) << cue;
         }
+    }
+}
+
+TEST(Recordings, RepeatsHaveEndedWhenTheyComeAgain) {
+    struct Repeat {
+        std::size_t takte;
+        std::vector<std::string_view> cues;
+    };
+    // The shortest gap at which a cue comes again in play; a cue that still sounds then piles up.
+    const std::vector<Repeat> repeats = {
+        {3, {"coins_s"}},
+        {5, {"coins_lat", "latinum_feld", "sonderspiele_sound", "risiko_oben", "risiko_unten"}},
+        {7, {"coins_lat_xe"}},
+        {9, {"walzen_stop"}},
+        {10, {"lat_3er", "winline_1", "winline_2", "winline_3"}},
+        {11, {"risiko_win"}},
+    };
+    for (const auto& [takte, cues] : repeats) {
+        for (const std::string_view cue : cues) {
+            EXPECT_LE(recording(cue).size(), takte * takt) << cue;
+        }
+    }
+}
+
+TEST(Recordings, EveryDrawAccentsTheTaktWhereItsFillsBegin) {
+    const std::vector<std::pair<std::string_view, std::size_t>> fills = {
+        {"ausspielung_unten", 19},       {"ausspielung_unten_links", 19}, {"ausspielung_mitte", 37},
+        {"ausspielung_mitte_links", 27}, {"ausspielung_oben", 39},        {"ausspielung_oben_links", 39},
+    };
+    for (const auto& [cue, fill] : fills) {
+        const Samples samples = recording(cue);
+        ASSERT_GE(samples.size(), (fill + 1) * takt) << cue;
+        const auto in_takt = [&](std::size_t index) {
+            return level(Excerpt(samples).subspan(index * takt, takt));
+        };
+        EXPECT_GT(in_takt(fill) - in_takt(fill - 1), 2) << cue;
     }
 }
 
