@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -6,6 +7,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -51,6 +53,34 @@ double peak(Excerpt samples) {
 double level(Excerpt samples) {
     const double energy = std::inner_product(samples.begin(), samples.end(), samples.begin(), 0.0);
     return dbfs(std::sqrt(energy / static_cast<double>(samples.size())));
+}
+
+/// The share of the energy of both channels above 5 kHz, through a fourth-order Butterworth high-pass.
+double treble(Excerpt samples) {
+    constexpr double pi = 3.14159265358979323846;
+    const double w = 2 * pi * 5000 / AudioDevice::sample_rate;
+    const double alpha = std::sin(w) / std::sqrt(2.0);
+    const double a0 = 1 + alpha;
+    const std::array<double, 3> b = {(1 + std::cos(w)) / 2 / a0, -(1 + std::cos(w)) / a0,
+                                     (1 + std::cos(w)) / 2 / a0};
+    const std::array<double, 2> a = {-2 * std::cos(w) / a0, (1 - alpha) / a0};
+    double total = 0;
+    double high = 0;
+    for (std::size_t channel = 0; channel < 2; ++channel) {
+        std::array<std::array<double, 4>, 2> state{};  // x1, x2, y1, y2 of each of the two sections
+        for (std::size_t i = channel; i < samples.size(); i += 2) {
+            double x = samples[i];
+            total += x * x;
+            for (auto& [x1, x2, y1, y2] : state) {
+                const double y = b[0] * x + b[1] * x1 + b[2] * x2 - a[0] * y1 - a[1] * y2;
+                x2 = std::exchange(x1, x);
+                y2 = std::exchange(y1, y);
+                x = y;
+            }
+            high += x * x;
+        }
+    }
+    return high / total;
 }
 
 TEST(Recordings, EachCueSoundsAtOnceIsUnclippedAndEndsCleanly) {
@@ -128,6 +158,10 @@ TEST(Recordings, RepeatsHaveEndedWhenTheyComeAgain) {
             EXPECT_LE(recording(cue).size(), takte * takt) << cue;
         }
     }
+}
+
+TEST(Recordings, CoinsThatComeInStreamsKeepTheirTrebleSoft) {
+    EXPECT_LT(treble(recording("coins_s")), 0.1);
 }
 
 TEST(Recordings, EveryDrawAccentsTheTaktWhereItsFillsBegin) {
