@@ -30,6 +30,7 @@ public:
 
     Record load() override;
     void flush(const Record& record) override;
+    void keep_aside() override {}
 
 private:
     void claim_folder();
