@@ -100,7 +100,7 @@ bool lies(const StoredValue& wert, MaskierteZahl& feld) {
 
 bool lies(const StoredValue& wert, std::string& feld, std::size_t laengste) {
     const auto* text = std::get_if<std::string>(&wert);
-    const bool passt = text && text->size() <= laengste;
+    const bool passt = text != nullptr && text->size() <= laengste;
     if (passt) {
         feld = *text;
     }
@@ -111,7 +111,7 @@ bool lies(const StoredValue& wert, std::string& feld, std::size_t laengste) {
 bool lies(const StoredValue& wert, SteinFeld& feld) {
     const auto* text = std::get_if<std::string>(&wert);
     const bool passt =
-        text && text->size() <= feld.size() && text->find_first_not_of("01") == std::string::npos;
+        text != nullptr && text->size() <= feld.size() && text->find_first_not_of("01") == std::string::npos;
     if (passt) {
         std::ranges::transform(*text, feld.begin(), [](char zeichen) { return zeichen == '1'; });
     }

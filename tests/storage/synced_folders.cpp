@@ -1,5 +1,6 @@
 // Stands in for the C library's fsync and fdatasync in this program, SQLite's calls included, and notes each
-// folder that they sync before passing the call on to the kernel.
+// folder that they sync before passing the call on to the C library. It leaves out <unistd.h>, whose
+// declarations name the parameters otherwise.
 
 #include "storage/synced_folders.h"
 
@@ -7,9 +8,8 @@
 #include <set>
 #include <utility>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace plenvik {
 namespace {
@@ -18,6 +18,13 @@ using FileId = std::pair<dev_t, ino_t>;
 
 std::mutex guard;
 std::set<FileId> synced;
+
+using Sync = int (*)(int);
+
+/// The C library's own.
+Sync next(const char* name) {
+    return reinterpret_cast<Sync>(dlsym(RTLD_NEXT, name));
+}
 
 void note(int descriptor) {
     struct stat file {};
@@ -43,11 +50,13 @@ bool was_synced(const std::filesystem::path& folder) {
 }  // namespace plenvik
 
 extern "C" int fsync(int descriptor) {
+    static const plenvik::Sync library = plenvik::next("fsync");
     plenvik::note(descriptor);
-    return static_cast<int>(syscall(SYS_fsync, descriptor));
+    return library(descriptor);
 }
 
 extern "C" int fdatasync(int descriptor) {
+    static const plenvik::Sync library = plenvik::next("fdatasync");
     plenvik::note(descriptor);
-    return static_cast<int>(syscall(SYS_fdatasync, descriptor));
+    return library(descriptor);
 }
