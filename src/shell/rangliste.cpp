@@ -15,7 +15,7 @@ constexpr std::uint32_t farbe_der_zeilen = 0x2E2219;
 constexpr std::uint32_t farbe_der_eigenen_zeile = 0x008000;
 
 void name_vergeben(AutomatZustand& z) {
-    z.rl_name = "Android" + z.kundenid;
+    z.rl_name = std::string(namens_vorsatz) + z.kundenid;
 }
 
 /// The reply to a page request.

@@ -13,9 +13,6 @@ constexpr std::string_view marke = "ok";
 constexpr std::size_t felder_je_zeile = 6;
 constexpr std::size_t laengste_zelle = 24;
 
-/// The id is stored and sent with every request, so a reply must not be able to make it huge.
-constexpr std::size_t laengste_kundenid = 64;
-
 RanglistenZeile lies_zeile(std::span<const std::string_view> felder) {
     const auto zelle = [&](std::size_t i) { return std::string(kuerze(felder[i], laengste_zelle)); };
     return {zelle(0), zelle(1), zelle(2), zelle(3), std::string(felder[4]), zelle(5)};

@@ -145,6 +145,19 @@ TEST_F(Program, ASecondCopySaysSoAndEnds) {
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
+TEST_F(Program, ARunThatCannotSaveSaysSoInAWindowAndIsPlayed) {
+    SqliteStore(folder).flush({{"logo_view", 0.0}, {"coins", 12193.0}});
+    Database locker(folder / "plenvik.db", std::chrono::seconds(0));
+    locker.execute("BEGIN EXCLUSIVE");
+
+    game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
+    ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
+    EXPECT_THAT(game->read_line(), testing::Optional(HasSubstr("nicht zugänglich")));
+    desktop.place_window(natural_size);
+    ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    EXPECT_TRUE(game->end(SIGTERM));
+}
+
 TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {
     const TempFolder prefix;
     ASSERT_EQ(std::system((CMAKE_INSTALL " --prefix " + prefix.path().string() + " >/dev/null").c_str()), 0);
