@@ -20,12 +20,15 @@ struct RanglistenZeile {
 
 struct RanglistenSeite {
     std::vector<RanglistenZeile> zeilen;  ///< At most twelve.
-    std::optional<double> eigener_rang;
+    std::optional<double> eigener_rang;   ///< A whole number of nine digits at most.
 };
 
 std::optional<RanglistenSeite> lies_seite(std::string_view antwort);
 
-/// The new customer id, which is never empty.
+/// The new customer id, which is always of the form below.
 std::optional<std::string> lies_kundenid(std::string_view antwort);
+
+/// Whether `text` has the form of the ids that the service issues. It refuses any other.
+bool ist_kundenid(std::string_view text);
 
 }  // namespace plenvik
