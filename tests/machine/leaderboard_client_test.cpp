@@ -143,13 +143,14 @@ TEST(LeaderboardClient, OnlyTheFirstIdOfTheFormThatTheServiceIssuesIsTaken) {
 
 /// An id that the service refuses was stored by a client that took any text, such as a portal's page.
 TEST(LeaderboardClient, AStoredIdThatTheServiceWouldRefuseIsReplaced) {
+    const std::string page_request = "/plenvik_x/rangliste.php?kundenid=" + new_id +
+                                     "&rl_coins=0&rl_titan=0&rl_latinum=0&rl_name=Android" + new_id +
+                                     "&rl_rang=0&rl_pages=0&sending=ok";
     for (const std::string& stored : {"hello"s, "47"s, own_id + "0", own_id.substr(1) + "x"}) {
         Leaderboard board({{"kundenid", stored}, {"rl_name", "Android" + stored}});
         EXPECT_EQ(board.url(), "/plenvik_x/kundenid.php?kundenid=") << stored;
         board.answer("daten=" + new_id + ";ok").takte(22);
-        EXPECT_EQ(board.url(), "/plenvik_x/rangliste.php?kundenid=" + new_id +
-                                   "&rl_coins=0&rl_titan=0&rl_latinum=0" + "&rl_name=Android" + new_id +
-                                   "&rl_rang=0&rl_pages=0&sending=ok");
+        EXPECT_EQ(board.url(), page_request);
         EXPECT_EQ(board.store.record.at("kundenid"), StoredValue(new_id));
     }
 }
