@@ -65,12 +65,13 @@ void Trace::report_texts(const Picture& picture) {
     for (const TextField& field : picture.text_fields()) {
         TextField& known = fields_[&field];
         if (known.text != field.text) {
+            known.text = field.text;
             out_ << "text " << field.name << ' ' << field.text << '\n';
         }
         if (known.background != field.background) {
+            known.background = field.background;
             out_ << "background " << field.name << ' ' << printed(field.background) << '\n';
         }
-        known = field;
     }
     for (const Picture& child : picture.children()) {
         report_texts(child);
@@ -83,7 +84,7 @@ void Trace::report_requests(const FakeHttp& http) {
     }
 }
 
-/// Only the ends: the timer starts at every start-up, and no trace of a game that goes on shows more.
+/// Only the ends, since every trace would show the timer's start.
 void Trace::report_ends(const FakePlatform& platform) {
     if (std::exchange(timer_running_, platform.timer.on_time != nullptr) && !timer_running_) {
         out_ << "stop-timer\n";
