@@ -13,6 +13,21 @@ constexpr std::string_view marke = "ok";
 constexpr std::size_t felder_je_zeile = 6;
 constexpr std::size_t laengste_zelle = 24;
 
+/// The service ranks from 1, and gives 0 to a player that it has not ranked. No board of this game comes near
+/// a billion players, and nine digits still fit the window's own-rank field.
+constexpr std::size_t hoechste_rang_stellen = 9;
+
+bool nur_ziffern(std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::optional<double> lies_rang(std::string_view text) {
+    if (text.empty() || text.size() > hoechste_rang_stellen || !nur_ziffern(text)) {
+        return std::nullopt;
+    }
+    return lies_zahl(text);
+}
+
 RanglistenZeile lies_zeile(std::span<const std::string_view> felder) {
     const auto zelle = [&](std::size_t i) { return std::string(kuerze(felder[i], laengste_zelle)); };
     return {zelle(0), zelle(1), zelle(2), zelle(3), std::string(felder[4]), zelle(5)};
@@ -31,7 +46,7 @@ std::optional<RanglistenSeite> lies_seite(std::string_view antwort) {
         return std::nullopt;
     }
 
-    RanglistenSeite seite{.eigener_rang = schluss.size() > 1 ? lies_zahl(schluss[1]) : std::nullopt};
+    RanglistenSeite seite{.eigener_rang = schluss.size() > 1 ? lies_rang(schluss[1]) : std::nullopt};
     for (std::size_t zeile = 0; zeile < zeilen; ++zeile) {
         seite.zeilen.push_back(lies_zeile(std::span(felder).subspan(zeile * felder_je_zeile)));
     }
@@ -41,11 +56,14 @@ std::optional<RanglistenSeite> lies_seite(std::string_view antwort) {
 std::optional<std::string> lies_kundenid(std::string_view antwort) {
     const std::string daten = lies_variable(antwort, "daten").value_or("");
     const std::vector<std::string_view> felder = zerlege(daten, ';');
-    if (felder.size() < 2 || felder[1] != marke || felder[0].empty() ||
-        felder[0].size() > laengste_kundenid) {
+    if (felder.size() < 2 || felder[1] != marke || !ist_kundenid(felder[0])) {
         return std::nullopt;
     }
     return std::string(felder[0]);
+}
+
+bool ist_kundenid(std::string_view text) {
+    return text.size() == laengste_kundenid && nur_ziffern(text);
 }
 
 }  // namespace plenvik

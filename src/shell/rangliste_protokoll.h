@@ -8,8 +8,9 @@
 /// Reads the two replies of the leaderboard service. A reply that is not good in every way gives nothing.
 namespace plenvik {
 
-/// The id is stored and sent with every request, so a reply must not be able to make it huge.
-inline constexpr std::size_t laengste_kundenid = 64;
+/// The service issues ids of twenty digits, and refuses every page request that carries another. The id is
+/// stored and sent with every request, so neither a reply nor a stored game may make it longer.
+inline constexpr std::size_t laengste_kundenid = 20;
 
 /// The player's name on the board is made from the id.
 inline constexpr std::string_view namens_vorsatz = "Android";
@@ -27,12 +28,15 @@ struct RanglistenZeile {
 
 struct RanglistenSeite {
     std::vector<RanglistenZeile> zeilen;  ///< At most twelve.
-    std::optional<double> eigener_rang;
+    std::optional<double> eigener_rang;   ///< A whole number of nine digits at most.
 };
 
 std::optional<RanglistenSeite> lies_seite(std::string_view antwort);
 
-/// The new customer id, which is never empty.
+/// The new customer id, which is always of the form below.
 std::optional<std::string> lies_kundenid(std::string_view antwort);
+
+/// Whether `text` has the form of the ids that the service issues. It refuses any other.
+bool ist_kundenid(std::string_view text);
 
 }  // namespace plenvik

@@ -175,8 +175,8 @@ TEST(StoredGame, TakesNumbersWrittenAsTextAndTextsUpToTheLeaderboardsLimits) {
         stored[key] = text;
         expected[key] = number;
     }
-    stored["kundenid"] = expected["kundenid"] = std::string(64, '7');
-    stored["rl_name"] = expected["rl_name"] = "Android" + std::string(64, '7');
+    stored["kundenid"] = expected["kundenid"] = std::string(laengste_kundenid, '7');
+    stored["rl_name"] = expected["rl_name"] = "Android" + std::string(laengste_kundenid, '7');
     const Start start(stored);
     EXPECT_EQ(start.written, expected);
     EXPECT_THAT(start.kept_aside, testing::IsEmpty());
@@ -226,8 +226,8 @@ TEST(StoredGame, ABadKeyGetsItsDefaultAndTheOthersAreKept) {
         {"miss_aktuell", "-1"},
         {"coins", "19538 "},
         {"vol", "inf"},
-        {"kundenid", std::string(65, '7')},
-        {"rl_name", "Android" + std::string(65, '7')},
+        {"kundenid", std::string(laengste_kundenid + 1, '7')},
+        {"rl_name", "Android" + std::string(laengste_kundenid + 1, '7')},
         {"unknown", 1.0}};
     for (const auto& [key, value] : good) {
         const StoredValue wrong_type = std::holds_alternative<double>(value) ? StoredValue("x") : 1.0;
