@@ -39,25 +39,20 @@ struct Options {
     int requests = 20'000;
 };
 
-/// The resident memory of a process, in KiB.
-long resident_kib(pid_t process) {
+/// A number from the kernel's status of a process: "VmRSS" is its resident memory in KiB.
+long status_of(pid_t process, std::string_view field) {
     std::ifstream status("/proc/" + std::to_string(process) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmRSS:")) {
-            return std::stol(line.substr(6));
+        if (line.starts_with(field) && line[field.size()] == ':') {
+            return std::stol(line.substr(field.size() + 1));
         }
     }
     return -1;
 }
 
-long thread_count(pid_t process) {
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Threads:")) {
-            return std::stol(line.substr(8));
-        }
-    }
-    return -1;
+std::string threads_and_memory(const ServiceProcess& service) {
+    return std::to_string(status_of(service.id(), "Threads")) + " threads and " +
+           std::to_string(status_of(service.id(), "VmRSS")) + " KiB resident";
 }
 
 /// Seconds from sending a request to its full reply; a negative number if none came.
@@ -114,8 +109,7 @@ void under_slow_connections(const ServiceProcess& service, int count) {
     }
     times.report("With " + std::to_string(count) + " slow connections, a normal request");
     std::cout << "    the service hung up on a slow one " << slow.hung_up() << " times; it has "
-              << thread_count(service.id()) << " threads and " << resident_kib(service.id())
-              << " KiB resident\n";
+              << threads_and_memory(service) << '\n';
 }
 
 /// `count` requests from a few threads at once: page requests of 1000 players whose coins grow, and every
@@ -123,6 +117,7 @@ void under_slow_connections(const ServiceProcess& service, int count) {
 void in_a_loop(const ServiceProcess& service, int count) {
     const auto deadline = Clock::now() + loop_time;
     std::vector<std::future<Times>> threads;
+    threads.reserve(loop_threads);
     const auto start = Clock::now();
     for (int thread = 0; thread < loop_threads; ++thread) {
         threads.push_back(std::async(std::launch::async, [&, thread] {
@@ -174,12 +169,8 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
     return arguments.empty() ? std::optional(options) : std::nullopt;
 }
 
-}  // namespace
-}  // namespace plenvik
-
-int main(int argc, char** argv) {
-    using namespace plenvik;
-    const auto options = parse_options(std::span(argv, argc).subspan(1));
+int run(std::span<char*> arguments) {
+    const auto options = parse_options(arguments);
     if (!options) {
         std::cerr << "Usage: plenvik-service-load [--slow CONNECTIONS]... [--requests COUNT]\n"
                      "Defaults: --slow 300 --slow 500 --requests 20000\n";
@@ -194,14 +185,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     time_request(service.port(), page_request(10));
-    std::cout << "At the start the service has " << thread_count(service.id()) << " threads and "
-              << resident_kib(service.id()) << " KiB resident\n";
+    std::cout << "At the start the service has " << threads_and_memory(service) << '\n';
     in_a_loop(service, options->requests);
-    std::cout << "After the loop it has " << resident_kib(service.id()) << " KiB resident\n";
+    std::cout << "After the loop it has " << threads_and_memory(service) << '\n';
     for (const int count : options->slow_counts) {
         under_slow_connections(service, count);
     }
     in_a_loop(service, options->requests);
-    std::cout << "After a second loop it has " << resident_kib(service.id()) << " KiB resident\n";
+    std::cout << "After a second loop it has " << threads_and_memory(service) << '\n';
     return service.stop() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace plenvik
+
+int main(int argc, char** argv) {
+    try {
+        return plenvik::run(std::span(argv, argc).subspan(1));
+    } catch (const std::exception& error) {
+        std::cerr << "plenvik-service-load: " << error.what() << '\n';
+        return 1;
+    }
 }

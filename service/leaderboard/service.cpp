@@ -64,7 +64,7 @@ std::filesystem::path beside(const std::filesystem::path& database_file) {
 
 }  // namespace
 
-Service::Service(const std::filesystem::path& database_file, std::filesystem::path key_file)
+Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file)
     : key_(load_or_make_key(key_file.empty() ? beside(database_file) : key_file)), ranking_(database_file) {}
 
 Reply Service::answer(std::string_view target) {

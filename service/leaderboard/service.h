@@ -29,7 +29,7 @@ class Service {
 public:
     /// The key is kept in `key_file`, or else beside the database with ".key" added to its name, and made at
     /// the first start (see load_or_make_key). Throws DatabaseError, and std::runtime_error for the key.
-    explicit Service(const std::filesystem::path& database_file, std::filesystem::path key_file = {});
+    explicit Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file = {});
 
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
     /// May be called from any thread. Throws if the fault is on this side; no message holds an id.

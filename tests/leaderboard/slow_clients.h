@@ -37,7 +37,7 @@ inline int connect_to_loopback(int port) {
 class SlowClients {
 public:
     SlowClients(int port, int count, std::chrono::milliseconds interval)
-        : port_(port), sockets_(count, -1), thread_([this, interval](std::stop_token stop) {
+        : port_(port), sockets_(count, -1), thread_([this, interval](const std::stop_token& stop) {
               while (!stop.stop_requested()) {
                   trickle();
                   std::this_thread::sleep_for(interval);
