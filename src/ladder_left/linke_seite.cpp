@@ -66,6 +66,7 @@ Seite linke_seite(AutomatZustand& z) {
         .stern_setzen = einstieg::stern_setzen_links,
         .sternenausspielung = einstieg::sternenausspielung_links,
         .coins_auszahlen = coins,
+        .dunkel = {.gewinn = Dunkel::spalte, .verlust = Dunkel::spalte, .nehmen = Dunkel::spalte},
         .coins_je_zahlung = 10,
         .spielt_kistenpreise = false,
         .spalte = z.spalte_links,

@@ -75,6 +75,7 @@ Seite rechte_seite(AutomatZustand& z) {
         .stern_setzen = einstieg::stern_setzen_rechts,
         .sternenausspielung = einstieg::sternenausspielung_rechts,
         .coins_auszahlen = coins,
+        .dunkel = {.gewinn = Dunkel::spalte, .verlust = Dunkel::lampe, .nehmen = Dunkel::lampe},
         .coins_je_zahlung = 20,
         .spielt_kistenpreise = true,
         .spalte = z.spalte_rechts,
