@@ -40,17 +40,16 @@ void lat_vollbild(Ablauf& ablauf, AutomatZustand& z) {
         .beginne_mit([&] { z.s_vollbild_latinum.play(); })
         .schritte(12, lauf(z, [](int takt) { return takt % 4 < 2 ? alles_an : alles_aus; }))
         .warte(6)
-        .schleife()
-        .schritt([&] {
-            z.s_coins_lat.play();
-            z.display_lat += 1;
-            --z.risiko_lat;
-            zeige(z, alles_an);
-        })
-        .warte(2)
-        .schritt([&] { zeige(z, alles_aus); })
-        .warte(1)
-        .solange([&] { return z.risiko_lat > 0; })
+        .zaehle({.takte = 6,
+                 .zaehlen =
+                     [&] {
+                         z.s_coins_lat.play();
+                         z.display_lat += 1;
+                         --z.risiko_lat;
+                     },
+                 .zeige = [&](bool an) { zeige(z, an ? alles_an : alles_aus); },
+                 .dunkel_bei = 3},
+                [&] { return z.risiko_lat > 0; })
         .warte(4)
         .bei(einstieg::vollbild_show);
 }
@@ -75,14 +74,14 @@ void sonder_200_tausch(Ablauf& ablauf, AutomatZustand& z) {
         .gehe_zu(einstieg::vollbild_show);
 
     ablauf.ab(einstieg::sonder_200_abbuchen)
-        .schleife()
-        .schritt([&] {
-            z.s_coins_s.play();
-            z.tmp -= 5;
-            z.sonderspiele -= 5;
-        })
-        .warte(1)
-        .solange([&] { return z.tmp > 0; })
+        .zaehle({.takte = 3,
+                 .zaehlen =
+                     [&] {
+                         z.s_coins_s.play();
+                         z.tmp -= 5;
+                         z.sonderspiele -= 5;
+                     }},
+                [&] { return z.tmp > 0; })
         .schritt([&] { ++z.titan_plus; })
         .warte(10)
         .gehe_zu(einstieg::leerlauf);

@@ -40,17 +40,16 @@ void xe_spiel(Ablauf& ablauf, AutomatZustand& z) {
         })
         .warte(92)
         .bei(einstieg::xe_zaehlen)
-        .schleife()
-        .schritt([&] {
-            z.s_coins_lat.play();
-            z.display_x += 1;
-            --z.x_vorgabe;
-            ueber_kreuz(z, true);
-        })
-        .warte(2)
-        .schritt([&] { ueber_kreuz(z, false); })
-        .warte(1)
-        .solange([&] { return z.x_vorgabe > 0; })
+        .zaehle({.takte = 6,
+                 .zaehlen =
+                     [&] {
+                         z.s_coins_lat.play();
+                         z.display_x += 1;
+                         --z.x_vorgabe;
+                     },
+                 .zeige = [&](bool an) { ueber_kreuz(z, an); },
+                 .dunkel_bei = 3},
+                [&] { return z.x_vorgabe > 0; })
         .schritt([&] {
             zeige(z, alles_aus);
             setze_nach(z.spiel_xe_on, z.spiel_xe);

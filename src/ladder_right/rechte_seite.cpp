@@ -29,15 +29,17 @@ constexpr std::array<Stufe, oberste_sprosse + 1> stufen{{
     {.wert = 10, .ziel = latinum, .genommen = &Z::miss_10_latinumspiele},
 }};
 
-/// Five takte a game, with the whole Latinum field lit for two of them.
+/// Five takte a game, with the whole Latinum field lit for two of them. The last game is two takte short.
 void lat_zaehlen(Folge& folge, AutomatZustand& z, int spiele) {
-    folge.schritte(5 * spiele - 2, [&](int takt) {
-        if (takt % 5 == 0) {
-            z.s_coins_lat.play();
-            z.display_lat += 1;
-        }
-        alle_setzen(z.spiel_lat_on, takt % 5 < 2);
-    });
+    const Zaehlrunde spiel{.takte = 5,
+                           .zaehlen =
+                               [&] {
+                                   z.s_coins_lat.play();
+                                   z.display_lat += 1;
+                               },
+                           .zeige = [&](bool an) { alle_setzen(z.spiel_lat_on, an); },
+                           .dunkel_bei = 2};
+    folge.schritte(spiel.takte * spiele - 2, spiel);
 }
 
 }  // namespace
