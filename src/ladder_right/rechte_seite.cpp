@@ -9,13 +9,14 @@ constexpr Schritt coins = einstieg::coins_auszahlen_rechts;
 constexpr Schritt sonder = einstieg::sonder_nehmen_red;
 constexpr Schritt jumbo = einstieg::sonder_nehmen_jumbo;
 constexpr Schritt latinum = einstieg::lat_nehmen;
+constexpr const CentSprossen::Werte& cent = cent_sprossen.rechts;
 
 constexpr std::array<Stufe, oberste_sprosse + 1> stufen{{
     {.wert = 0},
-    {.wert = 20, .ziel = coins, .automatik = 1},
-    {.wert = 40, .ziel = coins, .automatik = 1},
-    {.wert = 80, .ziel = coins, .automatik = 1},
-    {.wert = 160, .ziel = coins, .automatik = 1, .genommen = &Z::miss_160_nehmen},
+    {.wert = cent[0], .ziel = coins, .automatik = 1},
+    {.wert = cent[1], .ziel = coins, .automatik = 1},
+    {.wert = cent[2], .ziel = coins, .automatik = 1},
+    {.wert = cent[3], .ziel = coins, .automatik = 1, .genommen = &Z::miss_160_nehmen},
     {.wert = zur_mittleren_ausspielung, .ziel = einstieg::aussp_mitte_rechts},
     {.wert = 200, .ziel = sonder, .automatik = 2, .pfeil = 6},
     {.wert = 500, .ziel = sonder, .automatik = 3, .pfeil = 5},
