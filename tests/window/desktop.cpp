@@ -110,8 +110,9 @@ bool Desktop::await_window(Size size) {
 }
 
 std::string Desktop::window_geometry() const {
-    const auto query = launch(
-        {"xdotool", "search", "--onlyvisible", "--name", "^Plenvik$", "getwindowgeometry", "--shell"}, display_);
+    const auto query =
+        launch({"xdotool", "search", "--onlyvisible", "--name", "^Plenvik$", "getwindowgeometry", "--shell"},
+               display_);
     std::map<std::string, std::string> values;
     while (const auto line = query->read_line()) {
         const std::size_t equals = line->find('=');

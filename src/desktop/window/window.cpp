@@ -27,7 +27,8 @@ bool is_framed(SDL_Window& window) {
     int left = 0;
     int bottom = 0;
     int right = 0;
-    return SDL_GetWindowBordersSize(&window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right > 0;
+    return SDL_GetWindowBordersSize(&window, &top, &left, &bottom, &right) != 0 ||
+           top + left + bottom + right > 0;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ public:
     /// Throws std::runtime_error, naming the thing, if there is no screen or a picture or font is unusable.
     explicit Window(const std::filesystem::path& asset_dir);
 
-    /// An exact fit takes the whole screen, which showing all of the stage gives back to the window as it was.
+    /// An exact fit takes the whole screen; showing all of the stage gives the window back as it was.
     void set_scaling(Scaling scaling);
 
     /// The stage pixel under a point given by a mouse event.
