@@ -46,7 +46,7 @@ void jeder_schluessel(Zustand& z, Besuch schluessel) {
     schluessel("rl_titan", z.rl_titan);
     schluessel("rl_coins", z.rl_coins);
     schluessel("rl_name", z.rl_name, laengster_name);
-    schluessel("rl_rang", z.rl_rang);
+    schluessel("rl_rang", z.rl_rang, hoechster_rang);
 }
 
 template <typename T>

@@ -13,19 +13,16 @@ constexpr std::string_view marke = "ok";
 constexpr std::size_t felder_je_zeile = 6;
 constexpr std::size_t laengste_zelle = 24;
 
-/// The service ranks from 1, and gives 0 to a player that it has not ranked. No board of this game comes near
-/// a billion players, and nine digits still fit the window's own-rank field.
-constexpr std::size_t hoechste_rang_stellen = 9;
-
 bool nur_ziffern(std::string_view text) {
     return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 std::optional<double> lies_rang(std::string_view text) {
-    if (text.empty() || text.size() > hoechste_rang_stellen || !nur_ziffern(text)) {
+    if (text.empty() || !nur_ziffern(text)) {
         return std::nullopt;
     }
-    return lies_zahl(text);
+    const std::optional<double> rang = lies_zahl(text);
+    return rang && *rang <= hoechster_rang ? rang : std::nullopt;
 }
 
 RanglistenZeile lies_zeile(std::span<const std::string_view> felder) {

@@ -16,6 +16,10 @@ inline constexpr std::size_t laengste_kundenid = 20;
 inline constexpr std::string_view namens_vorsatz = "Android";
 inline constexpr std::size_t laengster_name = namens_vorsatz.size() + laengste_kundenid;
 
+/// The service ranks from 1, and gives 0 to a player that it has not ranked. No board of this game comes near
+/// a billion players, and nine digits still fit the window's own-rank field.
+inline constexpr double hoechster_rang = 999'999'999;
+
 /// The texts as received, each cut to what a row can hold.
 struct RanglistenZeile {
     std::string rang;
@@ -28,7 +32,7 @@ struct RanglistenZeile {
 
 struct RanglistenSeite {
     std::vector<RanglistenZeile> zeilen;  ///< At most twelve.
-    std::optional<double> eigener_rang;   ///< A whole number of nine digits at most.
+    std::optional<double> eigener_rang;   ///< A whole number from 0 to `hoechster_rang`.
 };
 
 std::optional<RanglistenSeite> lies_seite(std::string_view antwort);

@@ -228,6 +228,7 @@ TEST(StoredGame, ABadKeyGetsItsDefaultAndTheOthersAreKept) {
         {"vol", "inf"},
         {"kundenid", std::string(laengste_kundenid + 1, '7')},
         {"rl_name", "Android" + std::string(laengste_kundenid + 1, '7')},
+        {"rl_rang", hoechster_rang + 1},
         {"unknown", 1.0}};
     for (const auto& [key, value] : good) {
         const StoredValue wrong_type = std::holds_alternative<double>(value) ? StoredValue("x") : 1.0;
