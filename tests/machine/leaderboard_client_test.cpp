@@ -46,14 +46,16 @@ struct Leaderboard : Cabinet {
 };
 
 TEST(LeaderboardClient, FetchesAnIdThenSendsItsTotalsAndDrawsThePage) {
-    Leaderboard board(
-        {{"rl_coins", 12'345'678'900.0}, {"rl_titan", 1.0}, {"rl_latinum", 9.0}, {"rl_rang", 1e15}});
+    Leaderboard board({{"rl_coins", 12'345'678'900.0},
+                       {"rl_titan", 1.0},
+                       {"rl_latinum", 9.0},
+                       {"rl_rang", hoechster_rang}});
     EXPECT_EQ(board.url(), "/plenvik_x/kundenid.php?kundenid=");
 
     board.answer("daten=" + new_id + "%3Bok\r\n").takte(22);
     EXPECT_EQ(board.url(), "/plenvik_x/rangliste.php?kundenid=" + new_id +
                                "&rl_coins=12345678900&rl_titan=1&rl_latinum=9&rl_name=Android" + new_id +
-                               "&rl_rang=1000000000000000&rl_pages=0&sending=ok");
+                               "&rl_rang=999999999&rl_pages=0&sending=ok");
 
     EXPECT_EQ(board.store.record.at("kundenid"), StoredValue(new_id)) << "before the window is closed";
 
