@@ -63,9 +63,9 @@ std::string refusal(int status, const char* reason) {
 
 /// Closing while some of the request is still unread would reset the connection, and the client might then
 /// lose the reply. So the service stops sending, and reads on until the client hangs up, for a while.
-void hang_up(socket_t socket) {
+void hang_up(socket_t socket, std::chrono::milliseconds patience) {
     shutdown(socket, SHUT_WR);
-    const auto deadline = Clock::now() + parting_time;
+    const auto deadline = Clock::now() + patience;
     std::array<char, 4096> chunk{};
     while (readable_before(socket, deadline) && recv(socket, chunk.data(), chunk.size(), 0) > 0) {
     }
@@ -145,7 +145,8 @@ bool HttpServer::process_and_close_socket(socket_t socket) {
             break;
     }
     send(socket, response.data(), response.size(), MSG_NOSIGNAL);
-    hang_up(socket);
+    // A client too slow to send its request in time would only hold the worker longer.
+    hang_up(socket, request.arrival == Arrival::too_slow ? 0s : parting_time);
     return request.arrival == Arrival::whole;
 }
 
