@@ -80,7 +80,7 @@ TEST(Amplifier, LeavesWhatFitsAsItIsOnlyLater) {
 
 TEST(Amplifier, GlidesToANewGainWithinOneBuffer) {
     Amplifier amplifier(1);
-    const Mix steady(2 * 512, 1000);
+    const Mix steady(2UL * 512, 1000);
     amplify(amplifier, steady);
     amplifier.set_gain(0);
     Samples gliding = amplify(amplifier, steady);
@@ -88,8 +88,9 @@ TEST(Amplifier, GlidesToANewGainWithinOneBuffer) {
     gliding.insert(gliding.end(), after.begin(), after.end());
 
     EXPECT_EQ(gliding[latency], 1000);
-    for (int frame = 0; frame < 512; ++frame) {
-        EXPECT_NEAR(gliding[latency + 2 * frame], 1000 - 1000 * frame / 512, 1) << frame;
+    for (std::size_t frame = 0; frame < 512; ++frame) {
+        EXPECT_NEAR(gliding[latency + 2 * frame], 1000 - 1000.0 * static_cast<double>(frame) / 512, 1)
+            << frame;
     }
     EXPECT_EQ(std::count(gliding.begin() + latency + 1024, gliding.end(), 0), 1024 - latency);
 }

@@ -29,8 +29,8 @@ void MixBus::take(int channel, std::span<std::int16_t> samples) {
             level *= static_cast<float>(fade_frames - voice.faded_frames) / fade_frames;
             voice.faded_frames = std::min(voice.faded_frames + 1, fade_frames);
         }
-        sum_[begin + i] += level * samples[i];
-        sum_[begin + i + 1] += level * samples[i + 1];
+        sum_[begin + i] += level * static_cast<float>(samples[i]);
+        sum_[begin + i + 1] += level * static_cast<float>(samples[i + 1]);
     }
     voice.taken_frames += samples.size() / 2;
     std::ranges::fill(samples, 0);
