@@ -19,6 +19,10 @@ void hand_over(int channel, void* samples, int bytes, void* bus) {
                                     {static_cast<std::int16_t*>(samples), bytes / sizeof(std::int16_t)});
 }
 
+void ended(int channel, void* bus) {
+    static_cast<MixBus*>(bus)->end(channel);
+}
+
 void give_out(void* bus, Uint8* buffer, int bytes) {
     static_cast<MixBus*>(bus)->give({reinterpret_cast<std::int16_t*>(buffer), bytes / sizeof(std::int16_t)});
 }
@@ -58,7 +62,7 @@ void AudioDevice::play(Mix_Chunk* recording, double volume) {
         // SDL_mixer forgets a channel's effects when its cue ends, and the first buffer must not be
         // mixed without this one.
         bus_.start(channel, volume);
-        Mix_RegisterEffect(channel, hand_over, nullptr, &bus_);
+        Mix_RegisterEffect(channel, hand_over, ended, &bus_);
         Mix_PlayChannel(channel, recording, 0);
     }
 }

@@ -5,11 +5,13 @@
 namespace plenvik {
 
 void MixBus::start(int channel, double volume) {
-    // The audio thread leaves a silent channel alone.
     Voice& voice = voices_.at(channel);
     voice.volume = static_cast<float>(std::clamp(volume, 0.0, 1.0));
     voice.fading = false;
-    voice.faded_frames = 0;
+}
+
+void MixBus::end(int channel) {
+    voices_.at(channel).faded_frames = 0;
 }
 
 void MixBus::fade_out_all() {
@@ -22,9 +24,10 @@ void MixBus::take(int channel, std::span<std::int16_t> samples) {
     Voice& voice = voices_.at(channel);
     const std::size_t begin = 2 * voice.taken_frames;
     sum_.resize(std::max(sum_.size(), begin + samples.size()));
+    const float volume = voice.volume;
     const bool fading = voice.fading;
     for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
-        float level = voice.volume;
+        float level = volume;
         if (fading) {
             level *= static_cast<float>(fade_frames - voice.faded_frames) / fade_frames;
             voice.faded_frames = std::min(voice.faded_frames + 1, fade_frames);

@@ -19,6 +19,8 @@ namespace plenvik {
 /// before the stop can be heard as late.
 class MixBus {
 public:
+    /// How many cues can sound at once, those still fading out among them; the busiest show needs fewer
+    /// than ten.
     static constexpr int channels = 128;
 
     /// 5 ms at the device's rate.
@@ -31,6 +33,9 @@ public:
     /// Readies `channel`, which is silent, for a cue at `volume` (0 to 1) that is about to start on it.
     void start(int channel, double volume);
 
+    /// The cue on `channel` has ended or been broken off, under SDL's audio lock.
+    void end(int channel);
+
     /// Fades out what is playing now; what is started after this plays.
     void fade_out_all();
 
@@ -41,8 +46,9 @@ public:
     void give(std::span<std::int16_t> out);
 
 private:
+    /// What the audio thread knows of a channel. The other threads set only the atomics.
     struct Voice {
-        float volume = 0;
+        std::atomic<float> volume = 0;
         std::atomic<bool> fading = false;
         int faded_frames = 0;
         std::size_t taken_frames = 0;  ///< Since the last `give`.
