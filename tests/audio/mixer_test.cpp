@@ -1,10 +1,15 @@
 #include "desktop/audio/mixer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -19,8 +24,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::HasSubstr;
 
-/// A recording that holds one sample value throughout, so that the output tells what is playing.
-void write_steady(const fs::path& file, std::int16_t value, std::uint32_t frames) {
+using Samples = std::vector<std::int16_t>;
+
+/// A recording of `frames` frames, each `wave(frame)` on both sides.
+void write_recording(const fs::path& file, std::uint32_t frames,
+                     const std::function<std::int16_t(std::uint32_t)>& wave) {
     std::ofstream out(file, std::ios::binary);
     const auto put = [&](auto... fields) {
         (out.write(reinterpret_cast<const char*>(&fields), sizeof fields), ...);
@@ -33,8 +41,32 @@ void write_steady(const fs::path& file, std::int16_t value, std::uint32_t frames
     out << "data";
     put(4 * frames);
     for (std::uint32_t i = 0; i < frames; ++i) {
-        put(value, value);
+        put(wave(i), wave(i));
     }
+}
+
+/// A recording that holds one sample value throughout, so that the output tells what is playing.
+void write_steady(const fs::path& file, std::int16_t value, std::uint32_t frames) {
+    write_recording(file, frames, [value](std::uint32_t) { return value; });
+}
+
+/// A wave that keeps far from zero, so that breaking it off anywhere is a step larger than its own.
+/// It rises from silence over 6 ms, and a ripple gives it steps of its own.
+std::int16_t rippling(std::uint32_t frame) {
+    const double rise = std::min(1.0, frame / 256.0);
+    return static_cast<std::int16_t>(
+        std::lround(rise * (12000 + 6000 * std::sin(std::numbers::pi * frame / 8))));
+}
+
+/// The largest step between neighbouring samples of one side, coming from silence.
+int largest_step(const Samples& left) {
+    int largest = 0;
+    int last = 0;
+    for (const int sample : left) {
+        largest = std::max(largest, std::abs(sample - last));
+        last = sample;
+    }
+    return largest;
 }
 
 /// The real mixer, with SDL's disk driver for a sound card.
@@ -45,7 +77,7 @@ protected:
         for (const std::string_view cue : cue_names) {
             write_steady(file(cue), 0, 1);
         }
-        write_steady(file("treffer"), 1024, long_enough);
+        write_steady(file("treffer"), 512, long_enough);
         write_steady(file("nehmen"), 28800, long_enough);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
@@ -72,6 +104,17 @@ protected:
         return sample;
     }
 
+    /// The left side of what the mixer has given out, all but the last few buffers.
+    Samples everything_heard() const {
+        std::ifstream in(output, std::ios::binary);
+        Samples left;
+        std::array<std::int16_t, 2> frame{};
+        while (in.read(reinterpret_cast<char*>(frame.data()), sizeof frame)) {
+            left.push_back(frame[0]);
+        }
+        return left;
+    }
+
     void wait_for_sound() const {
         int tries = 1000;
         while (listen() == 0 && --tries > 0) {
@@ -95,7 +138,7 @@ TEST_F(MixerOutput, CuesOverlapUntilAllAreStopped) {
         mixer->play("treffer", 1);
     }
     mixer->play("nehmen", 0.25);
-    EXPECT_EQ(listen(), 41 * 512 + 3600);
+    EXPECT_EQ(listen(), 41 * 512 + 7200);
 
     mixer->stop_all();
     EXPECT_EQ(listen(), 0);
@@ -105,24 +148,86 @@ TEST_F(MixerOutput, CuesOverlapUntilAllAreStopped) {
     EXPECT_EQ(listen(), 512);
 }
 
-TEST_F(MixerOutput, TheGainActsOnWhatIsPlayingAndOnlyAnOverloadIsLimited) {
+TEST_F(MixerOutput, ACueSoundsAtItsShareOfTheRecordingAndOnlyAnOverloadIsLimited) {
+    write_steady(file("winline_1"), 10000, long_enough);
+    struct Case {
+        std::string_view cue;
+        int volume;  ///< The setting, of which the machine makes the gain `volume` / 50.
+        int heard;
+    };
+    const std::vector<Case> cases = {
+        // The gain acts on what is playing.
+        {"winline_1", 30, 5400},
+        {"winline_1", 0, 0},
+        {"winline_1", 50, 9000},
+        {"winline_1", 100, 18000},
+        // The recording holds 28800.
+        {"nehmen", 50, 25920},
+        {"nehmen", 100, static_cast<int>(Amplifier::ceiling)},
+    };
     mixer = std::make_unique<Mixer>(dir);
-    mixer->play("nehmen", 1);
-    wait_for_sound();
-    for (const auto& [gain, level] : {std::pair{0.6, 8640}, {0, 0}, {1, 14400}, {2, 28800}}) {
-        mixer->set_gain(gain);
-        EXPECT_EQ(listen(), level) << "at gain " << gain;
+    std::string_view playing;
+    for (const auto& [cue, volume, heard] : cases) {
+        mixer->set_gain(volume / 50.0);
+        if (cue != playing) {
+            mixer->stop_all();
+            EXPECT_EQ(listen(), 0);
+            mixer->play(cue, cue_volume);
+            playing = cue;
+            wait_for_sound();
+        }
+        EXPECT_NEAR(listen(), heard, 1) << cue << " at volume " << volume;
     }
 
     // Had the sum been clipped before the gain, it would not come out whole at a low one.
-    mixer->set_gain(0.5);
-    listen();
-    for (int i = 0; i < 3; ++i) {
+    mixer.reset();
+    mixer = std::make_unique<Mixer>(dir);
+    mixer->set_gain(0.25);
+    for (int i = 0; i < 4; ++i) {
         mixer->play("nehmen", 1);
     }
+    wait_for_sound();
     EXPECT_EQ(listen(), 28800);
     mixer->set_gain(2);
-    EXPECT_NEAR(listen(), 32000, 10);
+    EXPECT_NEAR(listen(), Amplifier::ceiling, 1);
+}
+
+TEST_F(MixerOutput, AStopFadesOutWhatPlaysInMillisecondsWithoutAStep) {
+    write_recording(file("nehmen_red"), long_enough, rippling);
+    std::vector<std::int16_t> recording;
+    for (std::uint32_t i = 0; i < AudioDevice::sample_rate; ++i) {
+        recording.push_back(rippling(i));
+    }
+    const int lowest = 6000;  // Once risen.
+
+    struct Case {
+        std::vector<std::string_view> played_after_the_stop;
+        testing::Matcher<int> heard_then;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0},
+        {{"nehmen_red"}, testing::Ge(lowest)},
+    };
+    for (const auto& [played_after_the_stop, heard_then] : cases) {
+        SCOPED_TRACE(testing::PrintToString(played_after_the_stop));
+        mixer = std::make_unique<Mixer>(dir);
+        mixer->play("nehmen_red", 1);
+        wait_for_sound();
+        mixer->stop_all();
+        for (const std::string_view cue : played_after_the_stop) {
+            mixer->play(cue, 1);
+        }
+        EXPECT_THAT(listen(), heard_then);
+        // Read before the mixer ends, which breaks off what plays.
+        const Samples heard = everything_heard();
+        mixer.reset();
+
+        EXPECT_LE(largest_step(heard), largest_step(recording) * 11 / 10);
+        const auto risen = std::ranges::find_if(heard, [&](int sample) { return sample >= lowest; });
+        const auto between =
+            std::count_if(risen, heard.end(), [&](int sample) { return sample > 0 && sample < lowest; });
+        EXPECT_LT(between, AudioDevice::sample_rate / 100) << "frames between the wave and what follows";
+    }
 }
 
 TEST_F(MixerOutput, APlayWaitsForItsCueToLoadUnlessAllIsStoppedMeanwhile) {
@@ -146,7 +251,7 @@ TEST_F(MixerOutput, UnusableFilesAreNamedInOneLineAndTheOthersPlay) {
     fs::remove(file("coins_s"));
     std::ofstream(file("lat_3er")) << "no sound";
     fs::resize_file(file("nehmen"), 1'000'000);
-    write_steady(file(std::ranges::max(cue_names)), 2048, long_enough);  // The last to load.
+    write_steady(file(std::ranges::max(cue_names)), 1024, long_enough);  // The last to load.
 
     testing::internal::CaptureStderr();
     mixer = std::make_unique<Mixer>(dir);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "desktop/audio/amplifier.h"
+#include "desktop/audio/mix_bus.h"
+
+struct Mix_Chunk;
 
 namespace plenvik {
 
@@ -25,13 +27,22 @@ public:
     /// 12 ms.
     static constexpr int buffer_frames = 512;
 
-    /// All that is mixed passes through `amplifier`, which must outlive the device.
+    /// All that is played passes through `bus`, which must outlive the device.
     /// Throws std::runtime_error if there is no device, and writes nothing to standard error.
-    explicit AudioDevice(Amplifier& amplifier);
+    explicit AudioDevice(MixBus& bus);
     ~AudioDevice();
 
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
+
+    /// Plays `recording` once at `volume` (0 to 1), unless it is null or every channel is taken.
+    void play(Mix_Chunk* recording, double volume);
+
+    /// Fades out every cue that is playing; one that is played after this is not faded.
+    void stop_all();
+
+private:
+    MixBus& bus_;
 };
 
 }  // namespace plenvik

@@ -1,7 +1,6 @@
 #include "desktop/audio/mixer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -17,22 +16,8 @@ namespace {
 
 constexpr double max_gain = 2;
 
-/// SDL_mixer clips the sum of its channels. So they play this many times too softly, and the amplifier,
-/// which has a limiter, makes up for it.
-constexpr double headroom = 4;
-
 float amplification(double gain) {
-    return static_cast<float>(std::clamp(gain, 0.0, max_gain) / max_gain * headroom);
-}
-
-void start(Mix_Chunk* recording, double volume) {
-    // The volume is set first, or the cue's first buffer could be mixed at the channel's last one.
-    const int channel = Mix_GroupAvailable(-1);
-    if (recording && channel >= 0) {
-        const double level = std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME / headroom;
-        Mix_Volume(channel, static_cast<int>(std::lround(level)));
-        Mix_PlayChannel(channel, recording, 0);
-    }
+    return static_cast<float>(std::clamp(gain, 0.0, max_gain));
 }
 
 void report(const std::string& problem) {
@@ -45,10 +30,10 @@ void Mixer::FreeChunk::operator()(Mix_Chunk* chunk) const {
     Mix_FreeChunk(chunk);
 }
 
-Mixer::Mixer(const std::filesystem::path& sound_dir) : amplifier_(amplification(1)) {
+Mixer::Mixer(const std::filesystem::path& sound_dir) : bus_(amplification(1)) {
     try {
         subsystem_.emplace();
-        device_.emplace(amplifier_);
+        device_.emplace(bus_);
         for (const std::string_view name : cue_names) {
             cues_.try_emplace(name);
         }
@@ -70,7 +55,7 @@ void Mixer::play(std::string_view cue, double volume) {
     if (found->second.loading) {
         found->second.early_plays.push_back(volume);
     } else {
-        start(found->second.recording.get(), volume);
+        device_->play(found->second.recording.get(), volume);
     }
 }
 
@@ -80,12 +65,12 @@ void Mixer::stop_all() {
         cue.early_plays.clear();
     }
     if (device_) {
-        Mix_HaltChannel(-1);
+        device_->stop_all();
     }
 }
 
 void Mixer::set_gain(double gain) {
-    amplifier_.set_gain(amplification(gain));
+    bus_.set_gain(amplification(gain));
 }
 
 void Mixer::load_all(const std::filesystem::path& sound_dir, const std::stop_token& stop) {
@@ -111,7 +96,7 @@ void Mixer::deliver(Cue& cue, Recording recording) {
     cue.loading = false;
     cue.recording = std::move(recording);
     for (const double volume : std::exchange(cue.early_plays, {})) {
-        start(cue.recording.get(), volume);
+        device_->play(cue.recording.get(), volume);
     }
 }
 

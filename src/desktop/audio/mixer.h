@@ -9,16 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/audio/amplifier.h"
 #include "desktop/audio/audio_device.h"
+#include "desktop/audio/mix_bus.h"
 #include "platform/sound.h"
 
 struct Mix_Chunk;
 
 namespace plenvik {
 
-/// Plays the cues through SDL_mixer; there can be one at a time. The highest gain, 2, plays a recording at
-/// its own level, so a single cue never clips; where several together would, a limiter holds them down.
+/// Plays the cues through SDL_mixer; there can be one at a time. A cue sounds at its volume times the gain,
+/// so the highest gain, 2, can take a loud one past full scale; there, and where several together would
+/// pass it, a limiter holds them down.
 class Mixer final : public Sound {
 public:
     /// Initialises SDL's audio subsystem, and loads `<cue>.wav` for every cue in the background; a cue that
@@ -46,7 +47,7 @@ private:
     void deliver(Cue& cue, Recording recording);
 
     // Each member is in use by those below it, so their order matters.
-    Amplifier amplifier_;
+    MixBus bus_;
     std::optional<AudioSubsystem> subsystem_;
     std::optional<AudioDevice> device_;
     std::map<std::string_view, Cue> cues_;  ///< Empty without a device.
