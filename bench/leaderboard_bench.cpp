@@ -18,7 +18,7 @@ void add_players(const std::filesystem::path& file, int count) {
         database.execute(
             "INSERT INTO player (id_hash, name, coins, titan, latinum) VALUES (?1, 'Android123456', ?2, ?3, "
             "?4)",
-            hash_customer_id(std::to_string(player)), total(random), total(random), total(random));
+            hash_customer_id(IdKey{}, std::to_string(player)), total(random), total(random), total(random));
     }
     transaction.commit();
 }

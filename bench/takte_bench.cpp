@@ -16,6 +16,7 @@ struct NoSound final : Sound {
 struct NoStore final : Store {
     Record load() override { return {}; }
     void flush(const Record&) override {}
+    void keep_aside() override {}
 };
 
 /// Autoplay with both automatic risk levels set, so that ladders, shows and blue games all have their share.

@@ -10,10 +10,21 @@ namespace plenvik::leaderboard {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
-constexpr std::size_t thread_count = 64;  // Each open connection occupies one.
+// Each connection holds a worker while its request arrives, so a crowd of slow ones waits its turn only once
+// there are more of them than workers; and each of those is let go after `arrival_time`.
+constexpr std::size_t worker_count = 1024;
 constexpr std::size_t largest_request = 16'384;
-constexpr auto request_time = std::chrono::seconds(5);
+constexpr auto arrival_time = 2s;
+constexpr auto parting_time = 1s;
+
+enum class Arrival { whole, too_large, too_slow, broken_off };
+
+struct Received {
+    std::string text;
+    Arrival arrival = Arrival::broken_off;
+};
 
 bool readable_before(socket_t socket, Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -22,19 +33,43 @@ bool readable_before(socket_t socket, Clock::time_point deadline) {
 }
 
 /// The request line and the headers, or as much of them as comes within the limits.
-std::string receive_request(socket_t socket) {
-    const auto deadline = Clock::now() + request_time;
-    std::string request;
+Received receive_request(socket_t socket) {
+    const auto deadline = Clock::now() + arrival_time;
+    Received request;
     std::array<char, 4096> chunk{};
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < largest_request &&
-           readable_before(socket, deadline)) {
+    while (request.text.find("\r\n\r\n") == std::string::npos) {
+        if (request.text.size() >= largest_request) {
+            request.arrival = Arrival::too_large;
+            return request;
+        }
+        if (!readable_before(socket, deadline)) {
+            request.arrival = Arrival::too_slow;
+            return request;
+        }
         const ssize_t size = recv(socket, chunk.data(), chunk.size(), 0);
         if (size <= 0) {
-            break;
+            return request;
         }
-        request.append(chunk.data(), size);
+        request.text.append(chunk.data(), size);
     }
+    request.arrival = Arrival::whole;
     return request;
+}
+
+std::string refusal(int status, const char* reason) {
+    return "HTTP/1.1 " + std::to_string(status) + ' ' + reason +
+           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+/// Closing while some of the request is still unread would reset the connection, and the client might then
+/// lose the reply. So the service stops sending, and reads on until the client hangs up, for a while.
+void hang_up(socket_t socket, std::chrono::milliseconds patience) {
+    shutdown(socket, SHUT_WR);
+    const auto deadline = Clock::now() + patience;
+    std::array<char, 4096> chunk{};
+    while (readable_before(socket, deadline) && recv(socket, chunk.data(), chunk.size(), 0) > 0) {
+    }
+    close(socket);
 }
 
 void respond(Service& service, const httplib::Request& request, httplib::Response& response) {
@@ -62,7 +97,7 @@ HttpServer::HttpServer(Service& service) {
         respond(service, request, response);
         return HandlerResponse::Handled;
     });
-    new_task_queue = [] { return new httplib::ThreadPool(thread_count); };
+    new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
     // The library's own choice, SO_REUSEPORT, would let a second service take half the requests unnoticed.
     set_socket_options([](socket_t socket) {
         const int yes = 1;
@@ -80,18 +115,39 @@ int HttpServer::open_port(const std::string& host, int port) {
     return opened;
 }
 
-// Left to read the socket itself, the library takes headers for as long as they keep coming, until memory
-// runs out. So it reads the request from a buffer instead, and appends its response to that.
-bool HttpServer::process_and_close_socket(socket_t socket) {
-    const std::string request = receive_request(socket);
+std::string HttpServer::answer(const std::string& request) {
     httplib::detail::BufferStream buffer;
     buffer.write(request.data(), request.size());
     bool closed = false;
-    const bool answered = process_request(buffer, /*close_connection=*/true, closed, nullptr);
-    const std::string response = buffer.get_buffer().substr(request.size());
+    process_request(buffer, /*close_connection=*/true, closed, nullptr);
+    return buffer.get_buffer().substr(request.size());
+}
+
+// Left to read the socket itself, the library takes headers for as long as they keep coming, until memory
+// runs out, and waits for each byte as long as for the first. So the request is read here, whole within
+// bounds of size and time, and the library reads it from a buffer and appends its response to that.
+bool HttpServer::process_and_close_socket(socket_t socket) {
+    const Received request = receive_request(socket);
+    std::string response;
+    switch (request.arrival) {
+        case Arrival::whole:
+            response = answer(request.text);
+            break;
+        case Arrival::too_large:
+            response = request.text.find("\r\n") == std::string::npos
+                           ? refusal(414, "URI Too Long")
+                           : refusal(431, "Request Header Fields Too Large");
+            break;
+        case Arrival::too_slow:
+            response = refusal(408, "Request Timeout");
+            break;
+        case Arrival::broken_off:
+            break;
+    }
     send(socket, response.data(), response.size(), MSG_NOSIGNAL);
-    close(socket);
-    return answered;
+    // A client too slow to send its request in time would only hold the worker longer.
+    hang_up(socket, request.arrival == Arrival::too_slow ? 0s : parting_time);
+    return request.arrival == Arrival::whole;
 }
 
 }  // namespace plenvik::leaderboard

@@ -9,7 +9,8 @@
 namespace plenvik::leaderboard {
 
 /// Puts the service on a port. A connection carries one request, which has a bounded size and a bounded
-/// time to arrive in. Requests are never logged: their queries hold ids.
+/// time to arrive in; one beyond either gets a status that says so. Requests are never logged: their
+/// queries hold ids.
 class HttpServer final : public httplib::Server {
 public:
     explicit HttpServer(Service& service);
@@ -18,6 +19,9 @@ public:
     int open_port(const std::string& host, int port);
 
 private:
+    /// The response to a request that has arrived whole.
+    std::string answer(const std::string& request);
+
     bool process_and_close_socket(socket_t socket) override;
 };
 

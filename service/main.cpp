@@ -18,13 +18,16 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::string_view usage =
-    "Usage: plenvik-rangliste --port N --db FILE [--host ADDRESS]\n"
-    "Listens on 127.0.0.1 unless --host says otherwise. Port 0 takes any free port.\n";
+    "Usage: plenvik-rangliste --port N --db FILE [--key-file FILE] [--host ADDRESS]\n"
+    "Listens on 127.0.0.1 unless --host says otherwise. Port 0 takes any free port.\n"
+    "Ids are stored under a secret key, kept in the key file (the database's name and .key unless given),\n"
+    "which is made at the first start and must be readable by its owner alone.\n";
 
 struct Options {
     std::string host = "127.0.0.1";
     int port = -1;
     std::string database_file;
+    std::string key_file;
 };
 
 int parse_port(std::string_view text) {
@@ -44,6 +47,8 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
             options.port = parse_port(arguments[1]);
         } else if (name == "--db") {
             options.database_file = arguments[1];
+        } else if (name == "--key-file") {
+            options.key_file = arguments[1];
         } else {
             return std::nullopt;
         }
@@ -78,7 +83,7 @@ bool serve_until(const sigset_t& stop_signals, HttpServer& server) {
 
 bool run(const Options& options) {
     const sigset_t stop_signals = block_stop_signals();
-    Service service(options.database_file);
+    Service service(options.database_file, options.key_file);
     HttpServer server(service);
     const int port = server.open_port(options.host, options.port);
     std::cout << "Listening on " << options.host << ':' << port << std::endl;

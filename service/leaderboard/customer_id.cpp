@@ -2,10 +2,15 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/sha.h>
 #include <unistd.h>
 
@@ -14,16 +19,80 @@
 namespace plenvik::leaderboard {
 namespace {
 
+using Digest = std::array<unsigned char, SHA256_DIGEST_LENGTH>;
+namespace fs = std::filesystem;
+
 constexpr std::size_t id_length = 20;
+
+void fill_at_random(std::span<unsigned char> bytes) {
+    if (getentropy(bytes.data(), bytes.size()) != 0) {
+        throw std::system_error(errno, std::generic_category(), "no secure random numbers");
+    }
+}
 
 char random_digit() {
     unsigned char byte = 0;
     do {
-        if (getentropy(&byte, 1) != 0) {
-            throw std::system_error(errno, std::generic_category(), "no secure random numbers");
-        }
+        fill_at_random({&byte, 1});
     } while (byte >= 250);  // The six highest values would favour the low digits.
     return static_cast<char>('0' + byte % 10);
+}
+
+std::string in_hexadecimal(std::span<const unsigned char> bytes) {
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += hexadecimal(byte);
+    }
+    return text;
+}
+
+IdKey read_key(const fs::path& file) {
+    if ((fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all)) !=
+        fs::perms::none) {
+        throw std::runtime_error(file.string() + " may be read by others than its owner");
+    }
+    std::string text;
+    std::ifstream(file) >> text;
+    IdKey key{};
+    bool good = text.size() == 2 * key.size();
+    for (std::size_t i = 0; good && i < key.size(); ++i) {
+        const char* digits = text.data() + 2 * i;
+        good = std::from_chars(digits, digits + 2, key[i], 16).ptr == digits + 2;
+    }
+    if (!good) {
+        throw std::runtime_error(file.string() + " does not hold a key of 64 hexadecimal digits");
+    }
+    return key;
+}
+
+/// Written under a name of its own and then linked in place, so that no one reads half a key, and of two
+/// services that start at once both keep the one that came first.
+void make_key(const fs::path& file) {
+    IdKey key{};
+    fill_at_random(key);
+    const std::string text = in_hexadecimal(key) + '\n';
+    std::string draft = file.string() + ".XXXXXX";
+    const int descriptor = mkostemp(draft.data(), O_CLOEXEC);  // Readable by its owner alone.
+    if (descriptor < 0) {
+        throw std::system_error(errno, std::generic_category(),
+                                "cannot make a key file beside " + file.string());
+    }
+    const bool written =
+        write(descriptor, text.data(), text.size()) == std::ssize(text) && fsync(descriptor) == 0;
+    const int error = errno;
+    close(descriptor);
+    const bool linked = written && (link(draft.c_str(), file.c_str()) == 0 || errno == EEXIST);
+    const int link_error = errno;
+    unlink(draft.c_str());
+    if (!linked) {
+        throw std::system_error(written ? link_error : error, std::generic_category(),
+                                "cannot write " + file.string());
+    }
+    // Rows stored under a key that a power cut then took would be lost to their players.
+    const int folder = open(file.parent_path().empty() ? "." : file.parent_path().c_str(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync(folder);
+    close(folder);
 }
 
 }  // namespace
@@ -40,16 +109,28 @@ bool is_customer_id(std::string_view text) {
     return text.size() == id_length && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::string hash_customer_id(std::string_view id) {
-    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+std::string hash_customer_id(const IdKey& key, std::string_view id) {
+    Digest digest{};
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(id.data()), id.size(), digest.data(), nullptr)) {
+        throw std::runtime_error("HMAC-SHA-256 is not available");
+    }
+    return in_hexadecimal(digest);
+}
+
+std::string unkeyed_hash(std::string_view id) {
+    Digest digest{};
     if (EVP_Digest(id.data(), id.size(), digest.data(), nullptr, EVP_sha256(), nullptr) != 1) {
         throw std::runtime_error("SHA-256 is not available");
     }
-    std::string hash;
-    for (const unsigned char byte : digest) {
-        hash += hexadecimal(byte);
+    return in_hexadecimal(digest);
+}
+
+IdKey load_or_make_key(const fs::path& file) {
+    if (!fs::exists(file)) {
+        make_key(file);
     }
-    return hash;
+    return read_key(file);
 }
 
 }  // namespace plenvik::leaderboard

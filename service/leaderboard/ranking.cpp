@@ -31,6 +31,11 @@ std::int64_t Ranking::enter(const Player& player) {
     return rank_of(player.id_hash);
 }
 
+void Ranking::rename(const std::string& old_hash, const std::string& new_hash) {
+    // The old row keeps its arrival; the player's request then brings the totals of both.
+    database_.execute("UPDATE OR REPLACE player SET id_hash = ?2 WHERE id_hash = ?1", old_hash, new_hash);
+}
+
 std::int64_t Ranking::rank_of(const std::string& id_hash) {
     // Four counts, because each is then one unbroken stretch of the index.
     Statement rank = database_.query(R"(

@@ -38,6 +38,9 @@ public:
     /// Adds the player, or takes the name and those totals that have grown. Returns the player's rank.
     std::int64_t enter(const Player& player);
 
+    /// Moves the row stored under `old_hash`, if there is one, to `new_hash`, in place of any row there.
+    void rename(const std::string& old_hash, const std::string& new_hash);
+
     /// Pages count from 0; those beyond the end are empty.
     std::vector<Row> page(std::int64_t number);
 

@@ -30,7 +30,7 @@ std::optional<std::int64_t> parse_number(std::string_view text) {
 }
 
 /// `rl_rang` is not looked at. It only echoes an earlier reply, and a bad one must not lock the player out.
-std::optional<PageRequest> parse_page_request(Variables variables) {
+std::optional<PageRequest> parse_page_request(const IdKey& key, Variables variables) {
     const std::string& id = variables["kundenid"];
     const auto coins = parse_number(variables["rl_coins"]);
     const auto titan = parse_number(variables["rl_titan"]);
@@ -41,7 +41,9 @@ std::optional<PageRequest> parse_page_request(Variables variables) {
     }
     // A name holds its player's id, so it is cut before it is stored.
     return PageRequest{
-        id, {hash_customer_id(id), published_name(variables["rl_name"]), {*coins, *titan, *latinum}}, *page};
+        id,
+        {hash_customer_id(key, id), published_name(variables["rl_name"]), {*coins, *titan, *latinum}},
+        *page};
 }
 
 std::string row_fields(const Row& row, const PageRequest& request) {
@@ -55,9 +57,15 @@ Reply reply_with(std::string_view daten) {
     return {Status::ok, "daten=" + url_encode(daten)};
 }
 
+std::filesystem::path beside(const std::filesystem::path& database_file) {
+    std::filesystem::path key_file = database_file;
+    return key_file += ".key";
+}
+
 }  // namespace
 
-Service::Service(const std::filesystem::path& database_file) : ranking_(database_file) {}
+Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file)
+    : key_(load_or_make_key(key_file.empty() ? beside(database_file) : key_file)), ranking_(database_file) {}
 
 Reply Service::answer(std::string_view target) {
     if (target.size() > longest_target) {
@@ -75,11 +83,13 @@ Reply Service::answer(std::string_view target) {
 
 Reply Service::answer_page(std::string_view query) {
     const auto variables = parse_query(query);
-    const auto request = variables ? parse_page_request(*variables) : std::nullopt;
+    const auto request = variables ? parse_page_request(key_, *variables) : std::nullopt;
     if (!request) {
         return {Status::bad_request};
     }
     const std::scoped_lock lock(mutex_);
+    // A row stored before ids had a key takes the keyed hash once its player comes back with the id.
+    ranking_.rename(unkeyed_hash(request->id), request->asker.id_hash);
     const std::int64_t own_rank = ranking_.enter(request->asker);
     std::string daten;
     for (const Row& row : ranking_.page(request->page)) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
 
 namespace plenvik::leaderboard {
@@ -26,8 +27,9 @@ struct Reply {
 /// Only the asker's own row has an id. Other variables are ignored.
 class Service {
 public:
-    /// Throws DatabaseError.
-    explicit Service(const std::filesystem::path& database_file);
+    /// The key is kept in `key_file`, or else beside the database with ".key" added to its name, and made at
+    /// the first start (see load_or_make_key). Throws DatabaseError, and std::runtime_error for the key.
+    explicit Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file = {});
 
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
     /// May be called from any thread. Throws if the fault is on this side; no message holds an id.
@@ -36,6 +38,7 @@ public:
 private:
     Reply answer_page(std::string_view query);
 
+    IdKey key_;
     std::mutex mutex_;
     Ranking ranking_;
 };

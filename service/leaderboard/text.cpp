@@ -39,14 +39,51 @@ bool is_unreserved(char c) {
            c == '.' || c == '_' || c == '~';
 }
 
-/// Takes one character off the front of `text`, and returns it as it may be published.
+/// Characters that show nothing of their own, or change how those around them show: controls, format
+/// characters (direction marks, overrides and isolates among them), line and paragraph separators, private
+/// and unassigned code points, and the default-ignorable ones such as the Hangul fillers.
+bool is_hidden(utf8proc_int32_t code) {
+    const utf8proc_property_t& property = *utf8proc_get_property(code);
+    switch (property.category) {
+        case UTF8PROC_CATEGORY_CC:
+        case UTF8PROC_CATEGORY_CF:
+        case UTF8PROC_CATEGORY_CS:
+        case UTF8PROC_CATEGORY_CO:
+        case UTF8PROC_CATEGORY_CN:
+        case UTF8PROC_CATEGORY_ZL:
+        case UTF8PROC_CATEGORY_ZP:
+            return true;
+        default:
+            break;
+    }
+    switch (property.bidi_class) {
+        case UTF8PROC_BIDI_CLASS_LRE:
+        case UTF8PROC_BIDI_CLASS_LRO:
+        case UTF8PROC_BIDI_CLASS_RLE:
+        case UTF8PROC_BIDI_CLASS_RLO:
+        case UTF8PROC_BIDI_CLASS_PDF:
+        case UTF8PROC_BIDI_CLASS_LRI:
+        case UTF8PROC_BIDI_CLASS_RLI:
+        case UTF8PROC_BIDI_CLASS_FSI:
+        case UTF8PROC_BIDI_CLASS_PDI:
+            return true;
+        default:
+            return property.ignorable != 0;
+    }
+}
+
+/// Takes one character off the front of `text`, and returns it as it may be published: a hidden one as
+/// nothing, and a ";" or a byte that is not UTF-8 as a "?".
 std::string_view take_character(std::string_view& text) {
     utf8proc_int32_t code = 0;
     const auto length =
         utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), std::ssize(text), &code);
     const std::string_view character = text.substr(0, length > 0 ? length : 1);
     text.remove_prefix(character.size());
-    return length > 0 && code != ';' && utf8proc_category(code) != UTF8PROC_CATEGORY_CC ? character : "?";
+    if (length <= 0 || code == ';') {
+        return "?";
+    }
+    return is_hidden(code) ? "" : character;
 }
 
 }  // namespace
@@ -85,8 +122,10 @@ std::string coins_text(std::int64_t hundredths) {
 
 std::string published_name(std::string_view name) {
     std::string published;
-    for (int count = 0; count < published_name_length && !name.empty(); ++count) {
-        published += take_character(name);
+    for (int count = 0; count < published_name_length && !name.empty();) {
+        const std::string_view character = take_character(name);
+        published += character;
+        count += character.empty() ? 0 : 1;
     }
     return published;
 }

@@ -22,8 +22,9 @@ std::string hexadecimal(unsigned char byte);
 /// As a player reads it: 840 hundredths are "8,40".
 std::string coins_text(std::int64_t hundredths);
 
-/// The first 13 characters, which leave most of the id in a name secret. Each ";", control character
-/// or byte that is not UTF-8 becomes a "?".
+/// The first 13 characters that show, which leave most of the id in a name secret. Characters that hide
+/// themselves or turn the text around are left out, so that no name can pass for another; each ";" and each
+/// byte that is not UTF-8 becomes a "?".
 std::string published_name(std::string_view name);
 
 }  // namespace plenvik::leaderboard

@@ -73,13 +73,13 @@ void kisten_coins_auszahlen(Ablauf& ablauf, AutomatZustand& z) {
             z.tmp = 100 * 100;
         })
         .warte(4)
-        .schleife()
-        .schritt([&] {
-            z.tmp -= coins_je_zahlung;
-            z.coins_gutschreiben(coins_je_zahlung);
-        })
-        .warte(1)
-        .solange([&] { return z.tmp > 0; })
+        .zaehle({.takte = 3,
+                 .zaehlen =
+                     [&] {
+                         z.tmp -= coins_je_zahlung;
+                         z.coins_gutschreiben(coins_je_zahlung);
+                     }},
+                [&] { return z.tmp > 0; })
         .warte(2)
         .schritt([&] { z.display_coins_blinken = false; })
         .gehe_zu(einstieg::blaues_spiel_ende);

@@ -1,5 +1,7 @@
 #include "bonus/vollbild.h"
 
+#include <utility>
+
 #include "ladder_right/lampen_folge.h"
 
 namespace plenvik {
@@ -35,22 +37,27 @@ void vollbild_show(Ablauf& ablauf, AutomatZustand& z) {
         .schritt([&] { ablauf.gehe_zu(fortsetzung(z.tmp_choir)); });
 }
 
+Folge& spiele_zaehlen(Folge& folge, AutomatZustand& z, int& rest, MaskierteZahl& spiele,
+                      std::function<void(bool)> zeige) {
+    return folge.zaehle({.takte = 6,
+                         .zaehlen =
+                             [&z, &rest, &spiele] {
+                                 z.s_coins_lat.play();
+                                 spiele += 1;
+                                 --rest;
+                             },
+                         .zeige = std::move(zeige),
+                         .dunkel_bei = 3},
+                        [&rest] { return rest > 0; });
+}
+
 void lat_vollbild(Ablauf& ablauf, AutomatZustand& z) {
-    ablauf.ab(einstieg::lat_vollbild)
-        .beginne_mit([&] { z.s_vollbild_latinum.play(); })
+    Folge folge = ablauf.ab(einstieg::lat_vollbild);
+    folge.beginne_mit([&] { z.s_vollbild_latinum.play(); })
         .schritte(12, lauf(z, [](int takt) { return takt % 4 < 2 ? alles_an : alles_aus; }))
-        .warte(6)
-        .schleife()
-        .schritt([&] {
-            z.s_coins_lat.play();
-            z.display_lat += 1;
-            --z.risiko_lat;
-            zeige(z, alles_an);
-        })
-        .warte(2)
-        .schritt([&] { zeige(z, alles_aus); })
-        .warte(1)
-        .solange([&] { return z.risiko_lat > 0; })
+        .warte(6);
+    spiele_zaehlen(folge, z, z.risiko_lat, z.display_lat,
+                   [&](bool an) { zeige(z, an ? alles_an : alles_aus); })
         .warte(4)
         .bei(einstieg::vollbild_show);
 }
@@ -75,14 +82,14 @@ void sonder_200_tausch(Ablauf& ablauf, AutomatZustand& z) {
         .gehe_zu(einstieg::vollbild_show);
 
     ablauf.ab(einstieg::sonder_200_abbuchen)
-        .schleife()
-        .schritt([&] {
-            z.s_coins_s.play();
-            z.tmp -= 5;
-            z.sonderspiele -= 5;
-        })
-        .warte(1)
-        .solange([&] { return z.tmp > 0; })
+        .zaehle({.takte = 3,
+                 .zaehlen =
+                     [&] {
+                         z.s_coins_s.play();
+                         z.tmp -= 5;
+                         z.sonderspiele -= 5;
+                     }},
+                [&] { return z.tmp > 0; })
         .schritt([&] { ++z.titan_plus; })
         .warte(10)
         .gehe_zu(einstieg::leerlauf);

@@ -97,22 +97,15 @@ void feld_pruefen(Ablauf& ablauf, const WalzenFenster& fenster, MaskierteZahl& s
 void gewinn_verteilen(Ablauf& ablauf, AutomatZustand& z) {
     z.display_coins_blinken = false;
     z.risiko_vorgabe = z.risk_v;
-    switch (z.risk_v) {
-        case 20:
-            return ablauf.gehe_zu(einstieg::aussp_unten_rechts);
-        case 40:
-        case 80:
-        case 160:
-            return ablauf.gehe_zu(einstieg::aussp_unten_treffer_rechts);
-        case 30:
-            return ablauf.gehe_zu(einstieg::aussp_unten_links);
-        case 50:
-        case 100:
-        case 200:
-            return ablauf.gehe_zu(einstieg::aussp_unten_treffer_links);
-        default:
-            return;
-    }
+    const auto verteilen = [&](const CentSprossen::Werte& cent, Schritt ausspielung, Schritt treffer) {
+        if (z.risk_v == cent.front()) {
+            ablauf.gehe_zu(ausspielung);
+        } else if (CentSprossen::hat(cent, z.risk_v)) {
+            ablauf.gehe_zu(treffer);
+        }
+    };
+    verteilen(cent_sprossen.rechts, einstieg::aussp_unten_rechts, einstieg::aussp_unten_treffer_rechts);
+    verteilen(cent_sprossen.links, einstieg::aussp_unten_links, einstieg::aussp_unten_treffer_links);
 }
 
 void markiertes_an(AutomatZustand& z) {

@@ -7,6 +7,7 @@
 #include "bonus/vollbild.h"
 #include "cycle/spielstand.h"
 #include "cycle/steinfelder.h"
+#include "shell/rangliste_protokoll.h"
 
 namespace plenvik {
 namespace {
@@ -67,7 +68,7 @@ void anfragen_bedienen(Ablauf& ablauf, AutomatZustand& z) {
     } else if (z.windows_beenden) {
         ablauf.gehe_zu(einstieg::spiel_beenden);
     } else if (z.windows_rangliste) {
-        ablauf.gehe_zu(z.kundenid.empty() ? einstieg::kundenid_holen : einstieg::rangliste_laden);
+        ablauf.gehe_zu(ist_kundenid(z.kundenid) ? einstieg::rangliste_laden : einstieg::kundenid_holen);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "bonus/missionen.h"
+#include "shell/maskierte_zahl.h"
+#include "shell/rangliste_protokoll.h"
 #include "shell/zahltext.h"
 
 namespace plenvik {
@@ -14,15 +16,13 @@ namespace {
 /// Always 0. A record without this key counts as absent.
 constexpr std::string_view kennung = "logo_view";
 
-/// Beyond any play, and low enough for a double to hold every whole number exactly.
-constexpr double unbegrenzt = 1e15;
-
-/// Passes every key that is stored just as it is held: its name, its field and, for a number, its maximum.
+/// Passes every key that is stored just as it is held: its name, its field and, for a number, its maximum
+/// (and a minimum above 0), for a text, its greatest length.
 template <typename Zustand, typename Besuch>
 void jeder_schluessel(Zustand& z, Besuch schluessel) {
     schluessel("coins", z.coins);
     schluessel("spiele", z.spiele);
-    schluessel("kundenid", z.kundenid);
+    schluessel("kundenid", z.kundenid, laengste_kundenid);
     schluessel("auszahlquote", z.auszahlquote, 100);
     schluessel("sonderspiele", z.sonderspiele);
     schluessel("jumbo_sonderspiele", z.jumbo_sonderspiele, 1);
@@ -38,15 +38,15 @@ void jeder_schluessel(Zustand& z, Besuch schluessel) {
     schluessel("latinum", z.latinum);
     schluessel("display_lat", z.display_lat);
     schluessel("display_x", z.display_x);
-    schluessel("mission", z.mission, missionen_erfuellt);
+    schluessel("mission", z.mission, missionen_erfuellt, 1);
     schluessel("einst_titelsound", z.einst_titelsound, 1);
     schluessel("einst_risikosound", z.einst_risikosound, 1);
     schluessel("vol", z.vol, 100);
     schluessel("rl_latinum", z.rl_latinum);
     schluessel("rl_titan", z.rl_titan);
     schluessel("rl_coins", z.rl_coins);
-    schluessel("rl_name", z.rl_name);
-    schluessel("rl_rang", z.rl_rang);
+    schluessel("rl_name", z.rl_name, laengster_name);
+    schluessel("rl_rang", z.rl_rang, hoechster_rang);
 }
 
 template <typename T>
@@ -72,37 +72,50 @@ StoredValue gespeichert(const SteinFeld& feld) {
     return text;
 }
 
-/// Not-a-number fails the comparisons too.
+/// A hand-edited record may hold a number as a text. Not-a-number fails the comparisons.
 std::optional<double> im_bereich(const StoredValue& wert, double mindestens, double hoechstens) {
-    const double* zahl = std::get_if<double>(&wert);
-    return zahl && *zahl >= mindestens && *zahl <= hoechstens ? std::optional(*zahl) : std::nullopt;
+    const auto* text = std::get_if<std::string>(&wert);
+    const std::optional<double> zahl = text ? lies_zahl(*text) : std::get<double>(wert);
+    return zahl && *zahl >= mindestens && *zahl <= hoechstens ? zahl : std::nullopt;
 }
+
+// Each reader gives its field the value if it can take it, and says whether it could.
 
 template <Zahl T>
-void lies(const StoredValue& wert, T& feld, double hoechstens = unbegrenzt) {
-    if (const auto zahl = im_bereich(wert, 0, hoechstens)) {
+bool lies(const StoredValue& wert, T& feld, double hoechstens = hoechster_stand, double mindestens = 0) {
+    const auto zahl = im_bereich(wert, mindestens, hoechstens);
+    if (zahl) {
         feld = static_cast<T>(std::integral<T> ? std::trunc(*zahl) : *zahl);
     }
+    return zahl.has_value();
 }
 
-void lies(const StoredValue& wert, MaskierteZahl& feld) {
-    if (const auto gehalten = im_bereich(wert, MaskierteZahl::maske, unbegrenzt)) {
+bool lies(const StoredValue& wert, MaskierteZahl& feld) {
+    const auto gehalten = im_bereich(wert, MaskierteZahl::maske, hoechster_stand);
+    if (gehalten) {
         feld = static_cast<std::int64_t>(*gehalten) - MaskierteZahl::maske;
     }
+    return gehalten.has_value();
 }
 
-void lies(const StoredValue& wert, std::string& feld) {
-    if (const auto* text = std::get_if<std::string>(&wert)) {
+bool lies(const StoredValue& wert, std::string& feld, std::size_t laengste) {
+    const auto* text = std::get_if<std::string>(&wert);
+    const bool passt = text != nullptr && text->size() <= laengste;
+    if (passt) {
         feld = *text;
     }
+    return passt;
 }
 
 /// A text that is too short leaves the cells beyond its end empty.
-void lies(const StoredValue& wert, SteinFeld& feld) {
+bool lies(const StoredValue& wert, SteinFeld& feld) {
     const auto* text = std::get_if<std::string>(&wert);
-    if (text && text->size() <= feld.size() && text->find_first_not_of("01") == std::string::npos) {
+    const bool passt =
+        text != nullptr && text->size() <= feld.size() && text->find_first_not_of("01") == std::string::npos;
+    if (passt) {
         std::ranges::transform(*text, feld.begin(), [](char zeichen) { return zeichen == '1'; });
     }
+    return passt;
 }
 
 /// The two missions that count coins store their progress as a text with two decimals.
@@ -112,9 +125,22 @@ StoredValue fortschritt(const AutomatZustand& z) {
     return mission && mission->mass == Mass::coins ? StoredValue(mit_zwei_stellen(stand)) : stand;
 }
 
-void lies_fortschritt(const StoredValue& wert, AutomatZustand& z) {
-    const auto* text = std::get_if<std::string>(&wert);
-    lies(text ? lies_zahl(*text).value_or(0) : wert, z.miss_aktuell);
+/// Fills the fields from a present record, and says whether it took every key of it as it was.
+bool lies_alles(const Record& record, AutomatZustand& z) {
+    std::size_t schluessel = 0;
+    std::size_t genommen = 0;
+    const auto nimm = [&](std::string_view name, auto& feld, auto... grenzen) {
+        ++schluessel;
+        const auto eintrag = record.find(name);
+        if (eintrag != record.end() && lies(eintrag->second, feld, grenzen...)) {
+            ++genommen;
+        }
+    };
+    jeder_schluessel(z, nimm);
+    nimm("miss_aktuell", z.miss_aktuell);
+    double immer_0 = 0;
+    nimm(kennung, immer_0, 0);
+    return genommen == schluessel && genommen == record.size();
 }
 
 }  // namespace
@@ -132,16 +158,9 @@ void spielstand_schreiben(const AutomatZustand& z) {
 
 void spielstand_laden(AutomatZustand& z) {
     const Record record = z.platform.store.load();
-    if (record.contains(kennung)) {
-        jeder_schluessel(z, [&](std::string_view name, auto& feld, auto... hoechstens) {
-            if (const auto eintrag = record.find(name); eintrag != record.end()) {
-                lies(eintrag->second, feld, hoechstens...);
-            }
-        });
-        if (const auto eintrag = record.find("miss_aktuell"); eintrag != record.end()) {
-            lies_fortschritt(eintrag->second, z);
-        }
-        z.mission = std::max(z.mission, 1);
+    // What is not taken now would be lost at the first write.
+    if (!record.empty() && !(record.contains(kennung) && lies_alles(record, z))) {
+        z.platform.store.keep_aside();
     }
     miss_func(z);
 }

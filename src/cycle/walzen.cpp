@@ -101,7 +101,7 @@ void walzen_drehen(Ablauf& ablauf, AutomatZustand& z) {
         .schritt([&] { walzen_starten(z); })
         .warte(4)
         .beginne_mit([&] {
-            ++z.spiele;
+            hochzaehlen(z.spiele, 1);
             ++z.miss_spiele;
         })
         .schritt(rate_abbuchen)

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "bonus/vollbild.h"
 #include "cycle/gewinnplan.h"
 #include "ladder_right/lampen_folge.h"
 
@@ -31,7 +32,8 @@ void weg_bezahlen(AutomatZustand& z, const Weg& weg) {
 }  // namespace
 
 void xe_spiel(Ablauf& ablauf, AutomatZustand& z) {
-    ablauf.ab(einstieg::xe_spiel)
+    Folge folge = ablauf.ab(einstieg::xe_spiel);
+    folge
         .schritt([&] {
             z.s_plenvikwand03.play();
             z.blinken = true;
@@ -39,18 +41,8 @@ void xe_spiel(Ablauf& ablauf, AutomatZustand& z) {
             ++z.miss_xe_spiel;
         })
         .warte(92)
-        .bei(einstieg::xe_zaehlen)
-        .schleife()
-        .schritt([&] {
-            z.s_coins_lat.play();
-            z.display_x += 1;
-            --z.x_vorgabe;
-            ueber_kreuz(z, true);
-        })
-        .warte(2)
-        .schritt([&] { ueber_kreuz(z, false); })
-        .warte(1)
-        .solange([&] { return z.x_vorgabe > 0; })
+        .bei(einstieg::xe_zaehlen);
+    spiele_zaehlen(folge, z, z.x_vorgabe, z.display_x, [&](bool an) { ueber_kreuz(z, an); })
         .schritt([&] {
             zeige(z, alles_aus);
             setze_nach(z.spiel_xe_on, z.spiel_xe);

@@ -1,6 +1,8 @@
 #include "database/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace plenvik {
 namespace {
@@ -15,8 +17,21 @@ void check(int result) {
         case SQLITE_CORRUPT:
         case SQLITE_ERROR:  // All our SQL is fixed text, so it is the file's tables that do not fit it.
             throw DatabaseDamaged(sqlite3_errstr(result));
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw DatabaseBusy(sqlite3_errstr(result));
         default:
             throw DatabaseError(sqlite3_errstr(result));
+    }
+}
+
+/// A rename is on the disk only once its folder is. Some file systems cannot sync a folder, and keep their
+/// renames in order without it.
+void sync_folder(const std::filesystem::path& folder) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
     }
 }
 
@@ -112,6 +127,7 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
             std::filesystem::rename(part, aside + suffix);
         }
     }
+    sync_folder(file.parent_path());
     return aside;
 }
 

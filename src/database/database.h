@@ -25,6 +25,12 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+/// Another connection held its lock for longer than the patience allowed.
+class DatabaseBusy : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 /// A prepared statement with its parameters bound. It must not outlive its database.
 class Statement {
 public:
@@ -97,8 +103,8 @@ private:
     Database& database_;
 };
 
-/// Gives a closed database and its journals a name that is not taken, and returns that name.
-/// Throws std::filesystem::filesystem_error.
+/// Gives a closed database and its journals a name that is not taken, and returns that name once the
+/// renames would survive a crash. Throws std::filesystem::filesystem_error.
 std::filesystem::path move_aside(const std::filesystem::path& file);
 
 }  // namespace plenvik

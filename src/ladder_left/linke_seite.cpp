@@ -8,13 +8,14 @@ using Z = MissionsZaehler;
 constexpr Schritt coins = einstieg::coins_auszahlen_links;
 constexpr Schritt sonder = einstieg::sonder_nehmen_red;
 constexpr Schritt blau = einstieg::giga_show;
+constexpr const CentSprossen::Werte& cent = cent_sprossen.links;
 
 constexpr std::array<Stufe, oberste_sprosse + 1> stufen{{
     {.wert = 0},
-    {.wert = 30, .ziel = coins, .automatik = 1, .verloren = &Z::miss_30_lose},
-    {.wert = 50, .ziel = coins, .automatik = 1, .betreten = &Z::miss_50_risikoleiter},
-    {.wert = 100, .ziel = coins, .automatik = 1},
-    {.wert = 200,
+    {.wert = cent[0], .ziel = coins, .automatik = 1, .verloren = &Z::miss_30_lose},
+    {.wert = cent[1], .ziel = coins, .automatik = 1, .betreten = &Z::miss_50_risikoleiter},
+    {.wert = cent[2], .ziel = coins, .automatik = 1},
+    {.wert = cent[3],
      .ziel = coins,
      .automatik = 1,
      .verloren = &Z::miss_200_lose,
@@ -66,6 +67,7 @@ Seite linke_seite(AutomatZustand& z) {
         .stern_setzen = einstieg::stern_setzen_links,
         .sternenausspielung = einstieg::sternenausspielung_links,
         .coins_auszahlen = coins,
+        .dunkel = {.gewinn = Dunkel::spalte, .verlust = Dunkel::spalte, .nehmen = Dunkel::spalte},
         .coins_je_zahlung = 10,
         .spielt_kistenpreise = false,
         .spalte = z.spalte_links,

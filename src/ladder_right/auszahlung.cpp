@@ -12,13 +12,15 @@ void coins_auszahlen(Ablauf& ablauf, AutomatZustand& z, const Seite& seite) {
             z.tmp = z.risiko_vorgabe;
         })
         .blinke(4, blinken, Zuerst::dunkel)
-        .schleife()
-        .beginne_mit([&] {
-            z.tmp -= seite.coins_je_zahlung;
-            z.coins_gutschreiben(seite.coins_je_zahlung);
-        })
-        .blinke(2, blinken, Zuerst::dunkel)
-        .solange([&] { return z.tmp >= seite.coins_je_zahlung; })
+        .zaehle({.takte = 3,
+                 .zaehlen =
+                     [&] {
+                         z.tmp -= seite.coins_je_zahlung;
+                         z.coins_gutschreiben(seite.coins_je_zahlung);
+                     },
+                 .zeige = blinken,
+                 .hell_bei = 1},
+                [&] { return z.tmp >= seite.coins_je_zahlung; })
         .schritt([blinken] { blinken(true); })
         .warte(1)
         .beginne_mit([&] { z.display_coins_blinken = false; })

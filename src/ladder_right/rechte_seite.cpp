@@ -9,13 +9,14 @@ constexpr Schritt coins = einstieg::coins_auszahlen_rechts;
 constexpr Schritt sonder = einstieg::sonder_nehmen_red;
 constexpr Schritt jumbo = einstieg::sonder_nehmen_jumbo;
 constexpr Schritt latinum = einstieg::lat_nehmen;
+constexpr const CentSprossen::Werte& cent = cent_sprossen.rechts;
 
 constexpr std::array<Stufe, oberste_sprosse + 1> stufen{{
     {.wert = 0},
-    {.wert = 20, .ziel = coins, .automatik = 1},
-    {.wert = 40, .ziel = coins, .automatik = 1},
-    {.wert = 80, .ziel = coins, .automatik = 1},
-    {.wert = 160, .ziel = coins, .automatik = 1, .genommen = &Z::miss_160_nehmen},
+    {.wert = cent[0], .ziel = coins, .automatik = 1},
+    {.wert = cent[1], .ziel = coins, .automatik = 1},
+    {.wert = cent[2], .ziel = coins, .automatik = 1},
+    {.wert = cent[3], .ziel = coins, .automatik = 1, .genommen = &Z::miss_160_nehmen},
     {.wert = zur_mittleren_ausspielung, .ziel = einstieg::aussp_mitte_rechts},
     {.wert = 200, .ziel = sonder, .automatik = 2, .pfeil = 6},
     {.wert = 500, .ziel = sonder, .automatik = 3, .pfeil = 5},
@@ -29,15 +30,17 @@ constexpr std::array<Stufe, oberste_sprosse + 1> stufen{{
     {.wert = 10, .ziel = latinum, .genommen = &Z::miss_10_latinumspiele},
 }};
 
-/// Five takte a game, with the whole Latinum field lit for two of them.
+/// Five takte a game, with the whole Latinum field lit for two of them. The last game is two takte short.
 void lat_zaehlen(Folge& folge, AutomatZustand& z, int spiele) {
-    folge.schritte(5 * spiele - 2, [&](int takt) {
-        if (takt % 5 == 0) {
-            z.s_coins_lat.play();
-            z.display_lat += 1;
-        }
-        alle_setzen(z.spiel_lat_on, takt % 5 < 2);
-    });
+    const Zaehlrunde spiel{.takte = 5,
+                           .zaehlen =
+                               [&] {
+                                   z.s_coins_lat.play();
+                                   z.display_lat += 1;
+                               },
+                           .zeige = [&](bool an) { alle_setzen(z.spiel_lat_on, an); },
+                           .dunkel_bei = 2};
+    folge.schritte(spiel.takte * spiele - 2, spiel);
 }
 
 }  // namespace
@@ -75,6 +78,7 @@ Seite rechte_seite(AutomatZustand& z) {
         .stern_setzen = einstieg::stern_setzen_rechts,
         .sternenausspielung = einstieg::sternenausspielung_rechts,
         .coins_auszahlen = coins,
+        .dunkel = {.gewinn = Dunkel::spalte, .verlust = Dunkel::lampe, .nehmen = Dunkel::lampe},
         .coins_je_zahlung = 20,
         .spielt_kistenpreise = true,
         .spalte = z.spalte_rechts,

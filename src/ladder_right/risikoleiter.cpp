@@ -131,7 +131,10 @@ public:
         ablauf_.gehe_zu(stufe().ziel);
     }
 
-    void blinken(bool hell) const { seite_.spalte.blinke(sprosse(), hell); }
+    void blinken(bool hell, Dunkel dunkel) const {
+        seite_.spalte.blinke(sprosse(), hell,
+                             dunkel == Dunkel::lampe ? Sprossen::nur(sprosse()) : ganze_spalte);
+    }
 
 private:
     int sprosse() const { return seite_.sprosse(z_.risiko_vorgabe).value_or(0); }
@@ -169,7 +172,9 @@ private:
 void risikoleiter(Ablauf& ablauf, AutomatZustand& z, const Seite& seite) {
     const Risiko risiko(ablauf, z, seite);
     const auto entscheiden = [risiko](int) { risiko.entscheiden(); };
-    const auto blinken = [risiko](bool hell) { risiko.blinken(hell); };
+    const auto blinken = [risiko](Dunkel dunkel) {
+        return [risiko, dunkel](bool hell) { risiko.blinken(hell, dunkel); };
+    };
 
     Folge runde = ablauf.ab(seite.risikoleiter).schritt([risiko] { risiko.eintreten(); });
     while (runde.hier() != risiko.untere_phase()) {
@@ -186,20 +191,20 @@ void risikoleiter(Ablauf& ablauf, AutomatZustand& z, const Seite& seite) {
     // A win goes on without the entry's resets, so a touch during its blink counts for the new rung.
     ablauf.ab(seite.risiko_win)
         .schritt([risiko] { risiko.gewinnen(); })
-        .blinke(7, blinken)
+        .blinke(7, blinken(seite.dunkel.gewinn))
         .gehe_zu(naechste_runde);
 
     ablauf.ab(seite.risiko_lose)
         .schritt([risiko] { risiko.verlieren(); })
         .beginne_mit([risiko] { risiko.verlust_ertoenen(); })
-        .blinke(7, blinken)
+        .blinke(7, blinken(seite.dunkel.verlust))
         .gehe_zu_wenn(seite.risikoleiter, [&] { return z.risiko_vorgabe > 0; })
         .schritt([risiko] { risiko.troesten(); });
 
     ablauf.ab(seite.nehmen)
         .schritt([risiko] { risiko.nehmen(); })
         .beginne_mit([&] { z.s_nehmen.play(); })
-        .blinke(17, blinken)
+        .blinke(17, blinken(seite.dunkel.nehmen))
         .schritt([risiko] { risiko.uebergeben(); });
 }
 

@@ -49,6 +49,18 @@ struct Ausspielung {
     Zuerst treffer_zuerst = Zuerst::hell;
 };
 
+/// What the dark takte of a blink of the ladder darken: the whole column, or the blinking lamp alone, so that
+/// rungs which another program lights meanwhile stay lit.
+enum class Dunkel { spalte, lampe };
+
+/// The dark takte of the three blinks of the ladder: of the rung won, of the lamp fallen to, of the rung
+/// taken.
+struct Blinkdunkel {
+    Dunkel gewinn;
+    Dunkel verlust;
+    Dunkel nehmen;
+};
+
 struct Seite {
     /// The rung of a code; nothing for a code that this ladder does not have.
     std::optional<int> sprosse(int wert) const;
@@ -69,6 +81,8 @@ struct Seite {
     Schritt stern_setzen;
     Schritt sternenausspielung;
     Schritt coins_auszahlen;
+
+    Blinkdunkel dunkel;
 
     int coins_je_zahlung;
 

@@ -10,7 +10,7 @@ namespace plenvik {
 using StoredValue = std::variant<double, std::string>;
 using Record = std::map<std::string, StoredValue, std::less<>>;
 
-/// Keeps one record beyond the end of the program. Neither call reports a failure: play goes on.
+/// Keeps one record beyond the end of the program. No call reports a failure: play goes on.
 class Store {
 public:
     virtual ~Store() = default;
@@ -20,6 +20,10 @@ public:
 
     /// Replaces the record, whole or not at all, and returns once it would survive a crash.
     virtual void flush(const Record& record) = 0;
+
+    /// The machine could not take all of what load() gave. Before the next flush replaces it, that
+    /// record is kept where the player can find it.
+    virtual void keep_aside() = 0;
 };
 
 }  // namespace plenvik

@@ -13,6 +13,16 @@ namespace {
 
 }  // namespace
 
+void Zaehlrunde::operator()(int takt) const {
+    const int in_der_runde = takt % takte;
+    if (in_der_runde == 0) {
+        zaehlen();
+    }
+    if (zeige && (in_der_runde == hell_bei || in_der_runde == dunkel_bei)) {
+        zeige(in_der_runde == hell_bei);
+    }
+}
+
 Ablauf::Ablauf(Playhead& playhead) : playhead_(playhead), aktionen_(playhead.length()) {}
 
 Folge Ablauf::ab(Schritt einstieg) {
@@ -71,6 +81,10 @@ Folge& Folge::blinke(int takte, const std::function<void(bool)>& zeige, Zuerst z
 Folge& Folge::warte(int takte) {
     hier_ = hier_ + takte;
     return *this;
+}
+
+Folge& Folge::zaehle(const Zaehlrunde& runde, Bedingung weiter) {
+    return schleife().schritte(runde.takte - 1, runde).solange(std::move(weiter));
 }
 
 Folge& Folge::beginne_mit(Aktion auftakt) {

@@ -17,6 +17,19 @@ enum class Zuerst { hell, dunkel };
 
 class Folge;
 
+/// One round of a count-up: a step of the count at its first takt, and a show that the round lights at one of
+/// its takte and darkens at another, counted from 0.
+struct Zaehlrunde {
+    int takte;       ///< In a loop of rounds, the last of them tests whether another round follows.
+    Aktion zaehlen;  ///< Moves the count on, with its sound.
+    std::function<void(bool)> zeige = {};
+    int hell_bei = 0;
+    int dunkel_bei = 0;
+
+    /// The action of a step in a run of rounds, by the takt within the run.
+    void operator()(int takt) const;
+};
+
 /// A program of numbered steps, of which each takt runs one. A step has one action or none, and takes
 /// its takt either way. The main program is one of these, and so is the program of a picture.
 class Ablauf {
@@ -75,6 +88,9 @@ public:
 
     /// Steps without an action.
     Folge& warte(int takte);
+
+    /// A count-up that goes on with another round while `weiter` holds at the end of one.
+    Folge& zaehle(const Zaehlrunde& runde, Bedingung weiter);
 
     /// Takes no step of its own: the next step with an action does this first.
     Folge& beginne_mit(Aktion auftakt);

@@ -21,7 +21,7 @@ Serie AutomatZustand::serie() const {
 void AutomatZustand::coins_gutschreiben(int betrag) {
     s_coins_s.play();
     coins += betrag;
-    rl_coins += betrag;
+    hochzaehlen(rl_coins, betrag);
     miss_50_coins_erspielen += betrag / 100.0;
 }
 

@@ -1,7 +1,5 @@
 #include "shell/beruehrung.h"
 
-#include <algorithm>
-
 namespace plenvik {
 namespace {
 
@@ -101,8 +99,8 @@ void knopf_programme(AutomatZustand& z) {
 
 void rssClick_automatik(AutomatZustand& z) {
     // By the code alone, so the right ladder's 200, which is two special games, is favoured as well.
-    constexpr std::array cent_werte{20, 30, 40, 50, 80, 100, 160, 200};
-    const bool beguenstigt = std::ranges::find(cent_werte, z.risiko_vorgabe) != cent_werte.end();
+    const bool beguenstigt = CentSprossen::hat(cent_sprossen.rechts, z.risiko_vorgabe) ||
+                             CentSprossen::hat(cent_sprossen.links, z.risiko_vorgabe);
 
     const int q = (z.auszahlquote + 2) / 5 + (beguenstigt ? 8 : 0);
     const int r = z.zufall();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,21 @@
 namespace plenvik {
 
 inline constexpr int oberste_sprosse = 15;
+
+/// The codes of rungs 1 to 4 of each ladder, in hundredths of a coin. They are the wins that a spin hands to
+/// the ladders, and the gambles that are won more often.
+struct CentSprossen {
+    using Werte = std::array<int, 4>;
+
+    static constexpr bool hat(const Werte& werte, int wert) {
+        return std::ranges::find(werte, wert) != werte.end();
+    }
+
+    Werte rechts;
+    Werte links;
+};
+
+inline constexpr CentSprossen cent_sprossen{.rechts = {20, 40, 80, 160}, .links = {30, 50, 100, 200}};
 
 /// A set of rungs of one column. Rung 0 is the zero lamp.
 class Sprossen {

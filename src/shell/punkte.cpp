@@ -30,7 +30,7 @@ void punkte_gutschrift(AutomatZustand& z, Picture& animation, Punktekonto konto)
             const int punkte = std::exchange(konto.offen, 0);
             konto.stand += punkte;
             konto.missionszaehler += punkte;
-            konto.fuer_die_rangliste += punkte;
+            hochzaehlen(konto.fuer_die_rangliste, punkte);
         });
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/fenster.h"
+#include "shell/rangliste_protokoll.h"
 #include "shell/url_variablen.h"
 #include "shell/zahltext.h"
 
@@ -15,7 +16,7 @@ constexpr std::uint32_t farbe_der_zeilen = 0x2E2219;
 constexpr std::uint32_t farbe_der_eigenen_zeile = 0x008000;
 
 void name_vergeben(AutomatZustand& z) {
-    z.rl_name = "Android" + z.kundenid;
+    z.rl_name = std::string(namens_vorsatz) + z.kundenid;
 }
 
 /// The reply to a page request.
@@ -159,7 +160,12 @@ void rangliste_laden(Ablauf& ablauf, AutomatZustand& z) {
 }
 
 void kundenid_holen(Ablauf& ablauf, AutomatZustand& z, Aktion speichern) {
-    Folge folge = ablauf.ab(einstieg::kundenid_holen).warte(1);
+    Folge folge = ablauf.ab(einstieg::kundenid_holen).schritt([&] {
+        // An id that the service refuses, stored by a client that took any reply, is no id at all.
+        if (!ist_kundenid(z.kundenid)) {
+            z.kundenid.clear();
+        }
+    });
     anfragen(folge, z, nach_kundenid);
     folge.schritt([&] { name_vergeben(z); })
         .schritt(std::move(speichern))

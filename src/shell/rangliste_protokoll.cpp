@@ -13,8 +13,17 @@ constexpr std::string_view marke = "ok";
 constexpr std::size_t felder_je_zeile = 6;
 constexpr std::size_t laengste_zelle = 24;
 
-/// The id is stored and sent with every request, so a reply must not be able to make it huge.
-constexpr std::size_t laengste_kundenid = 64;
+bool nur_ziffern(std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::optional<double> lies_rang(std::string_view text) {
+    if (text.empty() || !nur_ziffern(text)) {
+        return std::nullopt;
+    }
+    const std::optional<double> rang = lies_zahl(text);
+    return rang && *rang <= hoechster_rang ? rang : std::nullopt;
+}
 
 RanglistenZeile lies_zeile(std::span<const std::string_view> felder) {
     const auto zelle = [&](std::size_t i) { return std::string(kuerze(felder[i], laengste_zelle)); };
@@ -34,7 +43,7 @@ std::optional<RanglistenSeite> lies_seite(std::string_view antwort) {
         return std::nullopt;
     }
 
-    RanglistenSeite seite{.eigener_rang = schluss.size() > 1 ? lies_zahl(schluss[1]) : std::nullopt};
+    RanglistenSeite seite{.eigener_rang = schluss.size() > 1 ? lies_rang(schluss[1]) : std::nullopt};
     for (std::size_t zeile = 0; zeile < zeilen; ++zeile) {
         seite.zeilen.push_back(lies_zeile(std::span(felder).subspan(zeile * felder_je_zeile)));
     }
@@ -44,11 +53,14 @@ std::optional<RanglistenSeite> lies_seite(std::string_view antwort) {
 std::optional<std::string> lies_kundenid(std::string_view antwort) {
     const std::string daten = lies_variable(antwort, "daten").value_or("");
     const std::vector<std::string_view> felder = zerlege(daten, ';');
-    if (felder.size() < 2 || felder[1] != marke || felder[0].empty() ||
-        felder[0].size() > laengste_kundenid) {
+    if (felder.size() < 2 || felder[1] != marke || !ist_kundenid(felder[0])) {
         return std::nullopt;
     }
     return std::string(felder[0]);
+}
+
+bool ist_kundenid(std::string_view text) {
+    return text.size() == laengste_kundenid && nur_ziffern(text);
 }
 
 }  // namespace plenvik

@@ -23,16 +23,17 @@ void blinke_gewinn(const AutomatZustand& z, const Seite& seite, Sprossen sprosse
 void sonder_zaehlen(Folge& folge, AutomatZustand& z, const std::function<void(bool)>& blinken) {
     folge.warte(1)
         .schritt([blinken] { blinken(true); })
-        .schleife()
-        .schritt([&, blinken] {
-            z.s_coins_s.play();
-            z.tmp -= wert_eines_spiels;
-            z.sonderspiele += 1;
-            ++z.miss_250_sonder;
-            blinken(false);
-        })
-        .schritt([blinken] { blinken(true); })
-        .solange([&] { return z.tmp >= wert_eines_spiels; })
+        .zaehle({.takte = 3,
+                 .zaehlen =
+                     [&] {
+                         z.s_coins_s.play();
+                         z.tmp -= wert_eines_spiels;
+                         z.sonderspiele += 1;
+                         ++z.miss_250_sonder;
+                     },
+                 .zeige = blinken,
+                 .hell_bei = 1},
+                [&] { return z.tmp >= wert_eines_spiels; })
         .beginne_mit([&] { z.fragebox_klick = 0; })
         .gehe_zu(einstieg::leerlauf);
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -6,6 +7,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -53,6 +55,34 @@ double level(Excerpt samples) {
     return dbfs(std::sqrt(energy / static_cast<double>(samples.size())));
 }
 
+/// The share of the energy of both channels above 5 kHz, through a fourth-order Butterworth high-pass.
+double treble(Excerpt samples) {
+    constexpr double pi = 3.14159265358979323846;
+    const double w = 2 * pi * 5000 / AudioDevice::sample_rate;
+    const double alpha = std::sin(w) / std::sqrt(2.0);
+    const double a0 = 1 + alpha;
+    const std::array<double, 3> b = {(1 + std::cos(w)) / 2 / a0, -(1 + std::cos(w)) / a0,
+                                     (1 + std::cos(w)) / 2 / a0};
+    const std::array<double, 2> a = {-2 * std::cos(w) / a0, (1 - alpha) / a0};
+    double total = 0;
+    double high = 0;
+    for (std::size_t channel = 0; channel < 2; ++channel) {
+        std::array<std::array<double, 4>, 2> state{};  // x1, x2, y1, y2 of each of the two sections
+        for (std::size_t i = channel; i < samples.size(); i += 2) {
+            double x = samples[i];
+            total += x * x;
+            for (auto& [x1, x2, y1, y2] : state) {
+                const double y = b[0] * x + b[1] * x1 + b[2] * x2 - a[0] * y1 - a[1] * y2;
+                x2 = std::exchange(x1, x);
+                y2 = std::exchange(y1, y);
+                x = y;
+            }
+            high += x * x;
+        }
+    }
+    return high / total;
+}
+
 TEST(Recordings, EachCueSoundsAtOnceIsUnclippedAndEndsCleanly) {
     for (const std::string_view cue : cue_names) {
         SCOPED_TRACE(cue);
@@ -84,9 +114,9 @@ TEST(Recordings, LastAsLongAsTheirMoments) {
         std::vector<std::string_view> cues;
     };
     const std::vector<Moment> moments = {
-        // What repeats has died away soon after the next one begins.
-        {3, 1, {"coins_s"}},
-        {5, 2, {"coins_lat", "latinum_feld", "sonderspiele_sound", "risiko_oben", "risiko_unten"}},
+        // What repeats rings until shortly before the next one begins.
+        {2, 1, {"coins_s"}},
+        {4, 1, {"coins_lat", "latinum_feld", "sonderspiele_sound", "risiko_oben", "risiko_unten"}},
         {58, 5, {"ausspielung_unten", "ausspielung_unten_links"}},
         {79,
          5,
@@ -106,6 +136,46 @@ TEST(Recordings, LastAsLongAsTheirMoments) {
             const std::size_t length = (recording(cue).size() + takt / 2) / takt;
             EXPECT_THAT(length, testing::AllOf(testing::Ge(takte), testing::Le(takte + overhang))) << cue;
         }
+    }
+}
+
+TEST(Recordings, RepeatsHaveEndedWhenTheyComeAgain) {
+    struct Repeat {
+        std::size_t takte;
+        std::vector<std::string_view> cues;
+    };
+    // The shortest gap at which a cue comes again in play; a cue that still sounds then piles up.
+    const std::vector<Repeat> repeats = {
+        {3, {"coins_s"}},
+        {5, {"coins_lat", "latinum_feld", "sonderspiele_sound", "risiko_oben", "risiko_unten"}},
+        {7, {"coins_lat_xe"}},
+        {9, {"walzen_stop"}},
+        {10, {"lat_3er", "winline_1", "winline_2", "winline_3"}},
+        {11, {"risiko_win"}},
+    };
+    for (const auto& [takte, cues] : repeats) {
+        for (const std::string_view cue : cues) {
+            EXPECT_LE(recording(cue).size(), takte * takt) << cue;
+        }
+    }
+}
+
+TEST(Recordings, CoinsThatComeInStreamsKeepTheirTrebleSoft) {
+    EXPECT_LT(treble(recording("coins_s")), 0.1);
+}
+
+TEST(Recordings, EveryDrawAccentsTheTaktWhereItsFillsBegin) {
+    const std::vector<std::pair<std::string_view, std::size_t>> fills = {
+        {"ausspielung_unten", 19},       {"ausspielung_unten_links", 19}, {"ausspielung_mitte", 37},
+        {"ausspielung_mitte_links", 27}, {"ausspielung_oben", 39},        {"ausspielung_oben_links", 39},
+    };
+    for (const auto& [cue, fill] : fills) {
+        const Samples samples = recording(cue);
+        ASSERT_GE(samples.size(), (fill + 1) * takt) << cue;
+        const auto in_takt = [&](std::size_t index) {
+            return level(Excerpt(samples).subspan(index * takt, takt));
+        };
+        EXPECT_GT(in_takt(fill) - in_takt(fill - 1), 2) << cue;
     }
 }
 

@@ -27,6 +27,8 @@ public:
     /// 0 if it did not start.
     int port() const { return port_; }
 
+    pid_t id() const { return process_.id(); }
+
     /// True if SIGTERM ended it cleanly.
     bool stop() { return process_.end(SIGTERM); }
 

@@ -1,7 +1,9 @@
 #include "leaderboard/service.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
+#include "leaderboard/customer_id.h"
 #include "leaderboard/requests.h"
 #include "support/temp_folder.h"
 
@@ -9,10 +11,25 @@ namespace plenvik::leaderboard {
 namespace {
 
 using testing::AllOf;
+using testing::Each;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
+
+/// The id_hash column, in order of arrival.
+std::vector<std::string> stored_hashes(const std::filesystem::path& database) {
+    Database reading(database, std::chrono::seconds(1));
+    std::vector<std::string> hashes;
+    for (Statement row = reading.query("SELECT id_hash FROM player ORDER BY arrival"); row.step();) {
+        hashes.push_back(row.text(0));
+    }
+    return hashes;
+}
+
+/// What was stored for `id_of(10)` before the hash had a key: its plain SHA-256, in capitals.
+constexpr std::string_view unkeyed_hash_of_10 =
+    "C83B5FA46103D5AA15B3ED2871B3399A69971A452E50D4D3E5995269096B6842";
 
 class Leaderboard : public testing::Test {
 protected:
@@ -77,17 +94,27 @@ TEST_F(Leaderboard, HasTwelveRowsAPage) {
 }
 
 TEST_F(Leaderboard, NoNameBreaksTheReply) {
-    const std::vector<std::pair<const char*, const char*>> sent_and_published{
+    const std::vector<std::pair<std::string, std::string>> sent_and_published{
         {"a%3Bok%3B1", "a?ok?1"},
         {"%26daten%3D%25+%2B", "&daten=% +"},
         {"');DROP+TABLE+player", "')?DROP TABLE"},
-        {"a%00%0A%FF%C0%BB%C3", "a??????"},
+        {"a%00%0A%7F%C2%85%FF%C0%BB%C3", "a????"},
         {"123456789012%C3%A4%C3%B6", "123456789012ä"},
         {"", ""},
+        // What would make a name look like another, or like none: direction marks and overrides, other
+        // format characters, separators of lines, private and unassigned characters, invisible fillers.
+        {"Max%E2%80%AEnimdA", "MaxnimdA"},
+        {"%E2%80%8F%E2%80%8E%D8%9C%E2%81%A6%E2%81%A7%E2%81%A8x%E2%81%A9%E2%80%AA%E2%80%AB%E2%80%AC%E2%80%AD",
+         "x"},
+        {"%EF%BB%BFa%C2%AD%E2%80%8B%E2%80%8D%E2%81%A0b", "ab"},
+        {"a%E2%80%A8%E2%80%A9%EE%80%80%F3%B0%80%80%CD%B8b", "ab"},
+        {"%E3%85%A4%E1%85%9F%EF%BE%A0", ""},
+        {"%E2%80%AE" + std::string(13, 'x') + "y", std::string(13, 'x')},
     };
     for (const auto& [sent, published] : sent_and_published) {
         EXPECT_EQ(daten(page_request(10, {{"rl_name", sent}})),
-                  std::string("1;") + published + ";0;0;" + id_of(10) + ";0,00;ok;1");
+                  "1;" + published + ";0;0;" + id_of(10) + ";0,00;ok;1")
+            << sent;
     }
 }
 
@@ -118,6 +145,64 @@ TEST_F(Leaderboard, NoFileHoldsTheSecretPartOfAnId) {
         stored += read_file(file);
     }
     EXPECT_THAT(stored, AllOf(HasSubstr("Android100000"), Not(HasSubstr(id_of(10).substr(6)))));
+}
+
+std::filesystem::perms permissions(const std::filesystem::path& file) {
+    return std::filesystem::status(file).permissions();
+}
+
+TEST_F(Leaderboard, StoresIdsUnderAKeyOfItsOwnThatOnlyItsOwnerMayRead) {
+    daten(page_request(10));
+    const std::filesystem::path key_file = folder.path() / "board.db.key";
+    EXPECT_EQ(permissions(key_file),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::vector<std::string> stored = stored_hashes(folder.path() / "board.db");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_NE(stored[0], unkeyed_hash_of_10);
+
+    Service elsewhere(folder.path() / "other.db");
+    elsewhere.answer(page_request(10));
+    EXPECT_NE(stored_hashes(folder.path() / "other.db"), stored) << "the same key twice";
+
+    Service again(folder.path() / "board.db");
+    EXPECT_EQ(again.answer(page_request(10)).body, service.answer(page_request(10)).body);
+    EXPECT_EQ(stored_hashes(folder.path() / "board.db"), stored);
+}
+
+TEST_F(Leaderboard, TakesItsKeyFromTheFileItIsGivenAndRefusesOneThatOthersMayRead) {
+    const std::filesystem::path key_file = folder.path() / "given.key";
+    Service first(folder.path() / "first.db", key_file);
+    first.answer(page_request(10));
+    Service second(folder.path() / "second.db", key_file);
+    second.answer(page_request(10));
+    EXPECT_EQ(stored_hashes(folder.path() / "first.db"), stored_hashes(folder.path() / "second.db"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "first.db.key"));
+
+    std::filesystem::permissions(key_file, std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::add);
+    EXPECT_THROW(Service(folder.path() / "third.db", key_file), std::runtime_error);
+    write_file(folder.path() / "short.key", "0123\n");
+    std::filesystem::permissions(folder.path() / "short.key", std::filesystem::perms::owner_read);
+    EXPECT_THROW(Service(folder.path() / "third.db", folder.path() / "short.key"), std::runtime_error);
+}
+
+TEST_F(Leaderboard, GivesARowStoredUnderThePlainHashTheKeyedOneAtItsPlayersNextRequest) {
+    daten(page_request(11));
+    {
+        Database earlier(folder.path() / "board.db", std::chrono::seconds(1));
+        earlier.execute(
+            "INSERT INTO player (arrival, id_hash, name, coins, titan, latinum) VALUES (0, ?1, 'Old', 500, "
+            "1, 2)",
+            std::string(unkeyed_hash_of_10));
+    }
+    EXPECT_EQ(daten(page_request(12)),
+              "1;Old;2;1;;5,00;2;Android110000;0;0;;0,00;3;Android120000;0;0;" + id_of(12) + ";0,00;ok;3");
+    EXPECT_EQ(daten(page_request(10, {{"rl_coins", "600"}})),
+              "1;Android100000;2;1;" + id_of(10) +
+                  ";6,00;2;Android110000;0;0;;0,00;3;Android120000;0;0;;0,00;ok;1");
+    const std::vector<std::string> stored = stored_hashes(folder.path() / "board.db");
+    EXPECT_EQ(stored.size(), 3);
+    EXPECT_THAT(stored, Each(Not(std::string(unkeyed_hash_of_10))));
 }
 
 }  // namespace

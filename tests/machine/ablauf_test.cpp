@@ -1,5 +1,7 @@
 #include "shell/ablauf.h"
 
+#include <string>
+
 #include <gmock/gmock.h>
 
 namespace plenvik {
@@ -46,6 +48,23 @@ TEST_F(StepProgram, LoopsAndSkipsCostNoTaktOfTheirOwn) {
         .halt();
     EXPECT_THAT(run(7), ElementsAre(1, 2, 1, 2, 3, 7, 7));
     EXPECT_TRUE(ablauf.angehalten());
+}
+
+TEST_F(StepProgram, ACountUpCountsAtTheStartOfEachRoundAndTurnsItsShowAtTwoOfItsTakte) {
+    int rest = 2;
+    std::string log;
+    const Zaehlrunde runde{.takte = 4,
+                           .zaehlen =
+                               [&] {
+                                   --rest;
+                                   log += "count ";
+                               },
+                           .zeige = [&](bool hell) { log += hell ? "lit " : "dark "; },
+                           .hell_bei = 2};
+    // The loop tests at the last takt of each round; a plain run of rounds does not.
+    ablauf.ab().zaehle(runde, [&] { return rest > 0; }).schritte(3, runde).halt();
+    EXPECT_THAT(run(12), ElementsAre(1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8));
+    EXPECT_EQ(log, "count dark lit count dark lit count dark lit ");
 }
 
 TEST_F(StepProgram, AMiscountedRoutineIsRefused) {

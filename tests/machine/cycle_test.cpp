@@ -141,13 +141,67 @@ Record played_game() {
             {"rl_rang", 12.0}};
 }
 
+/// What the first idle pass writes, and what was kept aside before it.
+struct Start {
+    explicit Start(Record stored) {
+        Cabinet cabinet(std::move(stored));
+        written = cabinet.takte(28).store.record;
+        kept_aside = cabinet.store.kept_aside;
+    }
+
+    Record written;
+    std::vector<Record> kept_aside;
+};
+
 Record record_after_start(Record stored) {
-    return Cabinet(std::move(stored)).takte(28).store.record;
+    return Start(std::move(stored)).written;
 }
 
 TEST(StoredGame, ComesBackAsItWasWritten) {
     EXPECT_EQ(played_game().size(), 32);
-    EXPECT_EQ(record_after_start(played_game()), played_game());
+    const Start start(played_game());
+    EXPECT_EQ(start.written, played_game());
+    EXPECT_THAT(start.kept_aside, testing::IsEmpty());
+    EXPECT_THAT(Start({}).kept_aside, testing::IsEmpty());
+}
+
+TEST(StoredGame, TakesNumbersWrittenAsTextAndTextsUpToTheLeaderboardsLimits) {
+    Record stored = played_game();
+    Record expected = played_game();
+    for (const auto& [key, text, number] : {std::tuple{"coins", "19538", 19538.0},
+                                            {"vol", "55", 55.0},
+                                            {"sterne_links", "1e0", 1.0},
+                                            {"rl_rang", "3.5", 3.5}}) {
+        stored[key] = text;
+        expected[key] = number;
+    }
+    stored["kundenid"] = expected["kundenid"] = std::string(laengste_kundenid, '7');
+    stored["rl_name"] = expected["rl_name"] = "Android" + std::string(laengste_kundenid, '7');
+    const Start start(stored);
+    EXPECT_EQ(start.written, expected);
+    EXPECT_THAT(start.kept_aside, testing::IsEmpty());
+}
+
+/// The exchange credits a Titan point, a crate's coins reach the credit and the leaderboard, and a spin
+/// counts.
+TEST(StoredGame, WhatPlayCountsUpComesBackWhole) {
+    const double top = static_cast<double>(hoechster_stand);
+    Cabinet cabinet(stored_game({{"titan", top},
+                                 {"rl_titan", top},
+                                 {"coins", top},
+                                 {"rl_coins", top},
+                                 {"spiele", top},
+                                 {"sonderspiele", masked(201)}}));
+    cabinet.boot().tap(spot::start).takte(900);
+    cabinet.enter(einstieg::coins_auszahlen_links, 30).run_to(einstieg::leerlauf);
+    cabinet.enter(einstieg::walzen_drehen).run_to(einstieg::walzen_auswerten);
+    cabinet.enter(einstieg::leerlauf).takte(1);
+    ASSERT_EQ(cabinet.z.titan.wert(), hoechster_stand - MaskierteZahl::maske);
+    ASSERT_EQ(cabinet.z.coins.wert(), hoechster_stand - MaskierteZahl::maske - 30);
+
+    const Start next(cabinet.store.record);
+    EXPECT_EQ(next.written, cabinet.store.record);
+    EXPECT_THAT(next.kept_aside, testing::IsEmpty());
 }
 
 TEST(StoredGame, ABadKeyGetsItsDefaultAndTheOthersAreKept) {
@@ -158,9 +212,24 @@ TEST(StoredGame, ABadKeyGetsItsDefaultAndTheOthersAreKept) {
     good["miss_aktuell"] = 12.0;
 
     std::vector<std::pair<std::string, std::optional<StoredValue>>> faults{
-        {"coins", masked(-1)}, {"auszahlquote", 101.0},    {"gs_sonderspiele", 6.0}, {"sterne_links", 6.0},
-        {"pfeil_3", 2.0},      {"mission", 52.0},          {"mission", 0.0},         {"vol", 100.5},
-        {"feld_xe", "12"},     {"feld_lat", "0000000001"}, {"miss_aktuell", "viel"}, {"miss_aktuell", "-1"}};
+        {"coins", masked(-1)},
+        {"auszahlquote", 101.0},
+        {"gs_sonderspiele", 6.0},
+        {"sterne_links", 6.0},
+        {"pfeil_3", 2.0},
+        {"mission", 52.0},
+        {"mission", 0.0},
+        {"vol", 100.5},
+        {"feld_xe", "12"},
+        {"feld_lat", "0000000001"},
+        {"miss_aktuell", "viel"},
+        {"miss_aktuell", "-1"},
+        {"coins", "19538 "},
+        {"vol", "inf"},
+        {"kundenid", std::string(laengste_kundenid + 1, '7')},
+        {"rl_name", "Android" + std::string(laengste_kundenid + 1, '7')},
+        {"rl_rang", hoechster_rang + 1},
+        {"unknown", 1.0}};
     for (const auto& [key, value] : good) {
         const StoredValue wrong_type = std::holds_alternative<double>(value) ? StoredValue("x") : 1.0;
         for (const StoredValue& bad : {wrong_type, {std::nan("")}, {infinity}, {-1.0}, {1e300}}) {
@@ -177,18 +246,27 @@ TEST(StoredGame, ABadKeyGetsItsDefaultAndTheOthersAreKept) {
             stored.emplace(key, *bad);
         }
         Record expected = good;
-        expected[key] = defaults.at(key);
+        if (defaults.contains(key)) {
+            expected[key] = defaults.at(key);
+        }
         if (key == "sonderspiele") {
             expected["jumbo_sonderspiele"] = 0.0;
         }
-        EXPECT_EQ(record_after_start(stored), expected) << key;
+        const Start start(stored);
+        EXPECT_EQ(start.written, expected) << key;
+        // As printed, where not-a-number equals itself.
+        EXPECT_EQ(testing::PrintToString(start.kept_aside), testing::PrintToString(std::vector{stored}))
+            << key;
     }
 }
 
-TEST(StoredGame, WithoutItsMarkerCountsAsAbsent) {
+TEST(StoredGame, WithoutItsMarkerCountsAsAbsentAndIsKeptAside) {
     Record stored = played_game();
     stored.erase("logo_view");
-    EXPECT_EQ(record_after_start(stored), record_after_start({}));
+    stored["logo_viex"] = 0.0;
+    const Start start(stored);
+    EXPECT_EQ(start.written, record_after_start({}));
+    EXPECT_EQ(start.kept_aside, std::vector{stored});
 }
 
 TEST(StoredGame, NeverHoldsTheVolumeOfTheMenusFade) {

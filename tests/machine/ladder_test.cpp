@@ -1,3 +1,7 @@
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "support/cabinet.h"
@@ -244,6 +248,72 @@ TEST(Stars, TheFifthStartsADrawThatNoTapCutsShort) {
         cabinet.sound.log.clear();
         EXPECT_EQ(cabinet.takte(20).tap(spot::stop).tap(spot::risk_right).run_to(c.side.leiter), 103 - 20);
         EXPECT_EQ(std::ranges::count(cabinet.sound.log, "stop"), c.stops);
+    }
+}
+
+/// A column and what lights its lowest rungs before the first game of a run.
+struct Column {
+    const Side& side;
+    std::string stars;
+    Point risk_button;
+    std::string lowest_rung;
+};
+
+const Column right_column{right, "sterne_rechts", spot::risk_right, "aussp_20_on"};
+const Column left_column{left, "sterne_links", spot::risk_left, "aussp_30_on"};
+
+/// A run that starts with a stored five-star draw. Before its first game, the display of the automatic risk
+/// level blinks the lowest rungs of the column on which the ladder gambles the pick.
+struct BeforeTheFirstGame : Cabinet {
+    explicit BeforeTheFirstGame(const Column& column) : Cabinet(stored_game({{column.stars, 5.0}})) {
+        boot().tap(spot::start).takte(20).tap(column.risk_button).draws({0.0}).run_to(column.side.leiter);
+    }
+};
+
+TEST(Ladder, OnlyTheRightLossAndTakeBlinkLeaveTheOtherRungsLitOnTheirDarkTakte) {
+    struct Case {
+        const Column& column;
+        Schritt Side::*blink;
+        std::optional<double> draw;  ///< A gamble's outcome, or nothing for a take.
+        int takte;
+        bool lamp_alone;
+    };
+    const auto cases = std::to_array<Case>({
+        {right_column, &Side::win, winning_draw, 7, false},
+        {right_column, &Side::lose, losing_draw, 7, true},
+        {right_column, &Side::nehmen, std::nullopt, 17, true},
+        {left_column, &Side::win, winning_draw, 7, false},
+        {left_column, &Side::lose, losing_draw, 7, false},
+        {left_column, &Side::nehmen, std::nullopt, 17, false},
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.column.side.*c.blink).nummer);
+        int seen = 0;
+        // Deciding one takt later turns the blink against the display's rhythm of two lit takte and two dark.
+        for (const int wait : {1, 2}) {
+            BeforeTheFirstGame cabinet(c.column);
+            cabinet.takte(wait);
+            if (c.draw) {
+                cabinet.draws({*c.draw}).tap(c.column.risk_button);
+            } else {
+                cabinet.tap(spot::stop);
+            }
+            cabinet.run_to(c.column.side.*c.blink);
+
+            // After the blink's first step, and then after each takt of the blink, lit at even takte.
+            std::vector<bool> lit;
+            for (int takt = 0; takt <= c.takte; ++takt) {
+                lit.push_back(cabinet.takte(1).shows(c.column.lowest_rung));
+            }
+            for (int takt = 0; takt + 1 < c.takte; takt += 2) {
+                if (lit[takt + 1] && !lit[takt]) {
+                    // The display has lit its rungs as the blink lit its lamp; a dark takt follows.
+                    ++seen;
+                    EXPECT_EQ(lit[takt + 2], c.lamp_alone) << "at takt " << takt + 1 << " of the blink";
+                }
+            }
+        }
+        EXPECT_GT(seen, 0);
     }
 }
 

@@ -11,6 +11,10 @@ using testing::HasSubstr;
 constexpr std::uint32_t brown = 0x2E2219;
 constexpr std::uint32_t green = 0x008000;
 
+/// Ids of the form that the service issues.
+const std::string own_id = "40000000000000000047";
+const std::string new_id = "99100000000000000991";
+
 std::string rows(int count) {
     std::string text;
     for (int rank = 1; rank <= count; ++rank) {
@@ -21,7 +25,7 @@ std::string rows(int count) {
 
 /// A machine that has just sent the first request of an open leaderboard window.
 struct Leaderboard : Cabinet {
-    explicit Leaderboard(Record stored = {{"kundenid", "47"}, {"rl_rang", 9.0}})
+    explicit Leaderboard(Record stored = {{"kundenid", own_id}, {"rl_rang", 9.0}})
         : Cabinet(stored_game(std::move(stored))) {
         boot().tap(spot::leaderboard);
         while (http.requests.empty()) {
@@ -42,18 +46,21 @@ struct Leaderboard : Cabinet {
 };
 
 TEST(LeaderboardClient, FetchesAnIdThenSendsItsTotalsAndDrawsThePage) {
-    Leaderboard board(
-        {{"rl_coins", 12'345'678'900.0}, {"rl_titan", 1.0}, {"rl_latinum", 9.0}, {"rl_rang", 1e15}});
+    Leaderboard board({{"rl_coins", 12'345'678'900.0},
+                       {"rl_titan", 1.0},
+                       {"rl_latinum", 9.0},
+                       {"rl_rang", hoechster_rang}});
     EXPECT_EQ(board.url(), "/plenvik_x/kundenid.php?kundenid=");
 
-    board.answer("daten=4%267%3Bok\r\n").takte(22);
-    EXPECT_EQ(board.url(),
-              "/plenvik_x/rangliste.php?kundenid=4%267&rl_coins=12345678900&rl_titan=1&rl_latinum=9"
-              "&rl_name=Android4%267&rl_rang=1000000000000000&rl_pages=0&sending=ok");
+    board.answer("daten=" + new_id + "%3Bok\r\n").takte(22);
+    EXPECT_EQ(board.url(), "/plenvik_x/rangliste.php?kundenid=" + new_id +
+                               "&rl_coins=12345678900&rl_titan=1&rl_latinum=9&rl_name=Android" + new_id +
+                               "&rl_rang=999999999&rl_pages=0&sending=ok");
 
-    EXPECT_EQ(board.store.record.at("kundenid"), StoredValue("4&7")) << "before the window is closed";
+    EXPECT_EQ(board.store.record.at("kundenid"), StoredValue(new_id)) << "before the window is closed";
 
-    board.answer("x=1&daten=1;J%C3%BCrgen+K;12;3;991;8,40;2;Android47;9;1;4%267;6,10;ok;2").takte(30);
+    board.answer("x=1&daten=1;J%C3%BCrgen+K;12;3;991;8,40;2;Android47;9;1;" + new_id + ";6,10;ok;2")
+        .takte(30);
     EXPECT_EQ(board.field("n1").text, "Jürgen K");
     EXPECT_EQ(board.field("n1").background, brown);
     EXPECT_EQ(board.field("c2").text, "6,10");
@@ -103,24 +110,58 @@ TEST(LeaderboardClient, AnOverlongNameIsCutBetweenCharacters) {
     EXPECT_EQ(board.field("n1").text, name.substr(0, 24 * "€"s.size()));
 }
 
-TEST(LeaderboardClient, TheRankChangesOnlyToAFiniteNumber) {
-    for (const char* trailer : {"ok", "ok;", "ok;erster", "ok;nan", "ok;inf", "ok;1e999", "ok;3x"}) {
+TEST(LeaderboardClient, TheRankChangesOnlyToAWholeNumberOfNineDigitsAtMost) {
+    for (const char* trailer :
+         {"ok", "ok;", "ok;erster", "ok;nan", "ok;inf", "ok;1e999", "ok;3x", "ok;-7", "ok;-0", "ok;0.5",
+          "ok;7.0", "ok;1e300", "ok;1e3", "ok;+7", "ok; 7", "ok;1000000000", "ok;0x10", "ok;\xd9\xa7"}) {
         Leaderboard board;
         board.answer("daten=" + rows(1) + trailer).takte(13);
         EXPECT_EQ(board.field("r1").text, "1") << trailer;
         EXPECT_EQ(board.z.rl_rang, 9) << trailer;
+        EXPECT_EQ(board.field("ra").text, "Dein Rang 9") << trailer;
+    }
+    for (const auto& [trailer, rank] :
+         {std::pair{"ok;0", "0"}, {"ok;007", "7"}, {"ok;999999999", "999999999"}}) {
+        Leaderboard board;
+        board.answer("daten=" + rows(1) + trailer).takte(13);
+        EXPECT_EQ(board.field("ra").text, "Dein Rang "s + rank) << trailer;
     }
 }
 
-TEST(LeaderboardClient, OnlyTheFirstGoodIdIsTaken) {
+TEST(LeaderboardClient, OnlyTheFirstIdOfTheFormThatTheServiceIssuesIsTaken) {
     Leaderboard board{Record{}};
-    for (const std::string& body : {"daten=Datenbankfehler"s, "daten=5;fehler"s, "daten=;ok"s, ""s,
-                                    "daten=" + std::string(5000, '1') + ";ok"}) {
-        EXPECT_EQ(board.answer(body).z.kundenid, "");
+    for (const std::string& body :
+         {"daten=Datenbankfehler"s, "daten=5;fehler"s, "daten=;ok"s, ""s,
+          "daten=" + std::string(5000, '1') + ";ok", "daten=hello;ok"s, "daten=991;ok"s,
+          "daten=" + new_id.substr(1) + ";ok", "daten=" + new_id + "1;ok",
+          "daten=" + new_id.substr(1) + "a;ok", "daten=+" + new_id.substr(1) + ";ok",
+          "daten=" + new_id + ";fehler", "daten=" + new_id.substr(2) + "%D9%A7;ok"}) {
+        EXPECT_EQ(board.answer(body).z.kundenid, "") << body.substr(0, 40);
     }
-    board.answer("daten=991;ok").answer("daten=992;ok").answer("").takte(22);
-    EXPECT_EQ(board.z.kundenid, "991");
-    EXPECT_THAT(board.url(), HasSubstr("rl_name=Android991&"));
+    board.answer("daten=" + new_id + ";ok").answer("daten=" + own_id + ";ok").answer("").takte(22);
+    EXPECT_EQ(board.z.kundenid, new_id);
+    EXPECT_THAT(board.url(), HasSubstr("rl_name=Android" + new_id + "&"));
+}
+
+/// An id that the service refuses was stored by a client that took any text, such as a portal's page.
+TEST(LeaderboardClient, AStoredIdThatTheServiceWouldRefuseIsReplaced) {
+    const std::string page_request = "/plenvik_x/rangliste.php?kundenid=" + new_id +
+                                     "&rl_coins=0&rl_titan=0&rl_latinum=0&rl_name=Android" + new_id +
+                                     "&rl_rang=0&rl_pages=0&sending=ok";
+    for (const std::string& stored : {"hello"s, "47"s, own_id + "0", own_id.substr(1) + "x"}) {
+        Leaderboard board({{"kundenid", stored}, {"rl_name", "Android" + stored}});
+        EXPECT_EQ(board.url(), "/plenvik_x/kundenid.php?kundenid=") << stored;
+        board.answer("daten=" + new_id + ";ok").takte(22);
+        EXPECT_EQ(board.url(), page_request);
+        EXPECT_EQ(board.store.record.at("kundenid"), StoredValue(new_id));
+    }
+}
+
+TEST(LeaderboardClient, SendsTheStoredIdAndNameAsTheyAre) {
+    Leaderboard board({{"kundenid", own_id}, {"rl_name", "Jürgen & K;1"}, {"rl_coins", 840.0}});
+    EXPECT_EQ(board.url(), "/plenvik_x/rangliste.php?kundenid=" + own_id +
+                               "&rl_coins=840&rl_titan=0&rl_latinum=0&rl_name=J%C3%BCrgen%20%26%20K%3B1"
+                               "&rl_rang=0&rl_pages=0&sending=ok");
 }
 
 TEST(LeaderboardClient, AReplyToAReplacedRequestIsIgnored) {
@@ -146,7 +187,7 @@ TEST(LeaderboardClient, ClosingTheWindowEndsTheWaitForAnId) {
     board.run_to(einstieg::leerlauf);
     EXPECT_THAT(board.url(), HasSubstr("rangliste.php"));
 
-    board.http.requests.front().reply("daten=991;ok");
+    board.http.requests.front().reply("daten=" + new_id + ";ok");
     EXPECT_FALSE(board.z.rangliste_ok);
     EXPECT_EQ(board.z.kundenid, "");
 }

@@ -61,6 +61,12 @@ public:
         } else if (line == "timer") {
             fake_.timer.fire();
             report("timer");
+        } else if (command == "http") {
+            oldest_request().reply(arguments);
+            report("http");
+        } else if (line == "http-fail") {
+            oldest_request();
+            report("http-fail");
 #ifdef PLENVIK_ASSET_DIR
         } else if (command == "shot") {
             save_screenshot(automat_.stage(), PLENVIK_ASSET_DIR, arguments);
@@ -71,6 +77,14 @@ public:
     }
 
 private:
+    /// Takes the oldest request that has had neither a reply nor a failure; each gets one or the other.
+    FakeHttp::Request& oldest_request() {
+        if (answered_ == fake_.http.requests.size()) {
+            throw std::runtime_error("no request is waiting");
+        }
+        return fake_.http.requests[answered_++];
+    }
+
     void tap(Point point) {
         automat_.press(point);
         automat_.release(point);
@@ -85,6 +99,7 @@ private:
     FakePlatform fake_;
     Automat automat_{fake_.platform()};
     Trace trace_{std::cout};
+    std::size_t answered_ = 0;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "database/database.h"
 #include "desktop/storage/data_folder.h"
 #include "desktop/storage/sqlite_store.h"
+#include "storage/synced_folders.h"
 #include "support/temp_folder.h"
 
 namespace plenvik {
@@ -121,6 +122,36 @@ TEST_F(StoredGame, DamagedFilesAreKeptEachUnderItsOwnName) {
     }
 }
 
+TEST_F(StoredGame, ARecordThatWasNotTakenWholeIsKeptOnceBeforeItIsReplaced) {
+    const std::string found = read_file(file);
+    {
+        SqliteStore store(folder);
+        store.keep_aside();
+        store.keep_aside();
+        EXPECT_EQ(read_file(file), found);
+        std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0444});
+        store.flush(new_game);
+        read_only.reset();
+        EXPECT_EQ(read_file(file), found);
+        store.flush(new_game);
+        store.flush(old_game);
+    }
+    EXPECT_EQ(read_file(file.string() + ".damaged-1"), found);
+    EXPECT_EQ(next_start(), old_game);
+    EXPECT_EQ(std::ranges::distance(fs::directory_iterator(folder)), 2);
+    EXPECT_THAT(errors.str(), testing::HasSubstr("nicht ganz lesen"));
+    EXPECT_EQ(error_lines(), 2);
+}
+
+TEST_F(StoredGame, MovingAFileAsideSyncsItsFolderAsAFlushDoes) {
+    forget_synced_folders();
+    SqliteStore(folder).flush(new_game);
+    EXPECT_TRUE(was_synced(folder));
+    forget_synced_folders();
+    move_aside(file);
+    EXPECT_TRUE(was_synced(folder));
+}
+
 TEST_F(StoredGame, AFileMovedAsideTakesItsJournalAlong) {
     write_file(folder / "plenvik.db-journal", "journal");
     EXPECT_EQ(read_file(move_aside(file).string() + "-journal"), "journal");
@@ -141,23 +172,29 @@ TEST_F(StoredGame, OutlivesDamageAndDeletionDuringPlay) {
 }
 
 TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
-    const auto play_after = [&](auto start_hindered) {
+    const auto play_after = [&](auto start_hindered, std::string_view reason = "") {
         std::optional<SqliteStore> store;
         start_hindered(store);
         EXPECT_EQ(store->load(), Record{});
+        EXPECT_EQ(store->warning(),
+                  reason.empty() ? "" : "Dieses Spiel wird nicht gespeichert: " + std::string(reason));
         store->flush(new_game);
         store.reset();
         EXPECT_EQ(next_start(), old_game);
     };
-    play_after([&](auto& store) {
-        Database locker = other_program();
-        locker.execute("BEGIN EXCLUSIVE");
-        store.emplace(folder);
-    });
-    play_after([&](auto& store) {
-        const Permissions forbidden(folder, fs::perms::none);
-        store.emplace(folder);
-    });
+    play_after(
+        [&](auto& store) {
+            Database locker = other_program();
+            locker.execute("BEGIN EXCLUSIVE");
+            store.emplace(folder);
+        },
+        "Ein anderes Programm sperrt den Spielstand.");
+    play_after(
+        [&](auto& store) {
+            const Permissions forbidden(folder, fs::perms::none);
+            store.emplace(folder);
+        },
+        "Der Spielstand lässt sich nicht lesen.");
     EXPECT_EQ(error_lines(), 2);
     play_after([&](auto& store) {
         fs::rename(file, folder / "on_a_drive_not_yet_mounted");
@@ -199,6 +236,7 @@ TEST_F(StoredGame, AFirstGameIsSavedOnceItsFolderCanBeMade) {
     std::optional<Permissions> read_only(std::in_place, temp.path(), fs::perms{0444});
     {
         SqliteStore store(folder);
+        EXPECT_EQ(store.warning(), "") << "There is no game that could be lost.";
         store.flush(new_game);
         read_only.reset();
         store.flush(new_game);

@@ -51,6 +51,9 @@ public:
     /// Waits for the end. True if the process exited with status 0.
     bool wait() { return end(0); }
 
+    /// The process's id while it runs.
+    pid_t id() const { return id_; }
+
     /// Sends the signal and waits for the end. True if the process exited with status 0.
     bool end(int signal) {
         int status = -1;

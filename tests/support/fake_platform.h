@@ -30,8 +30,11 @@ struct FakeStore final : Store {
         ++flushes;
     }
 
+    void keep_aside() override { kept_aside.push_back(record); }
+
     Record record;
     int flushes = 0;
+    std::vector<Record> kept_aside;
 };
 
 struct FakeHttp final : Http {

@@ -36,6 +36,8 @@ TEST(Viewport, ThePixelsBesideTheStageLieOutsideIt) {
     EXPECT_EQ(stage_point({1619, 1599}, wide, Scaling::show_all), (Point{609, 799}));
     EXPECT_EQ(stage_point({1620, 800}, wide, Scaling::show_all), (Point{610, 400}));
     EXPECT_EQ(stage_point({2019, 0}, wide, Scaling::exact_fit), (Point{609, 0}));
+    constexpr Size uneven{1280, 1024};  // The stage stretched more across than down.
+    EXPECT_EQ(stage_point({113, 338}, uneven, Scaling::exact_fit), (Point{54, 264}));
 }
 
 }  // namespace

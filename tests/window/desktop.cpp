@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -11,7 +12,7 @@
 namespace plenvik {
 namespace {
 
-constexpr Size screen{1000, 900};
+constexpr Size screen = Desktop::screen;
 
 void set_variable(const char* name, const std::string& value) {
     value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
@@ -90,14 +91,37 @@ bool Desktop::has_window(const std::string& title_pattern) const {
 void Desktop::place_window(Size size) {
     window_ = size;
     const auto placed = [&] {
-        return launch({"xdotool", "search", "--onlyvisible", "--name", "^Plenvik$", "windowmove", "0", "0",
-                       "windowsize", std::to_string(size.width), std::to_string(size.height)},
+        // SDL would miss a first move that ends in the corner, which it takes for where the window was.
+        return launch({"xdotool", "search", "--onlyvisible", "--name", "^Plenvik$", "windowmove", "1", "1",
+                       "windowmove", "0", "0", "windowsize", std::to_string(size.width),
+                       std::to_string(size.height)},
                       display_)
             ->wait();
     };
     if (!eventually(placed)) {
         throw std::runtime_error("no window appeared");
     }
+}
+
+bool Desktop::await_window(Size size) {
+    const std::string wanted = std::to_string(size.width) + "x" + std::to_string(size.height) + "+0+0";
+    window_ = size;
+    return eventually([&] { return window_geometry() == wanted; });
+}
+
+std::string Desktop::window_geometry() const {
+    const auto query =
+        launch({"xdotool", "search", "--onlyvisible", "--name", "^Plenvik$", "getwindowgeometry", "--shell"},
+               display_);
+    std::map<std::string, std::string> values;
+    while (const auto line = query->read_line()) {
+        const std::size_t equals = line->find('=');
+        values[line->substr(0, equals)] = equals == std::string::npos ? "" : line->substr(equals + 1);
+    }
+    if (!query->wait()) {
+        return {};
+    }
+    return values["WIDTH"] + "x" + values["HEIGHT"] + "+" + values["X"] + "+" + values["Y"];
 }
 
 std::function<bool()> Desktop::shows(const Stage& stage, Box part) const {

@@ -25,6 +25,8 @@ bool eventually(const std::function<bool()>& condition, int tries = 1500);
 /// An X server of its own with a real mouse pointer, and an eye on its screen.
 class Desktop {
 public:
+    static constexpr Size screen{1280, 1024};
+
     Desktop();
     ~Desktop() { server_->end(SIGTERM); }
 
@@ -34,6 +36,13 @@ public:
 
     /// Takes up the game's window once there is one, and moves it to the screen's corner at that size.
     void place_window(Size size);
+
+    /// Waits until the game's window has that size at the screen's corner, and takes it up; false if it never
+    /// does.
+    bool await_window(Size size);
+
+    /// As "800x600+0+0"; empty while there is no window.
+    std::string window_geometry() const;
 
     /// How the stage is taken to lie in the window.
     Scaling scaling = Scaling::show_all;

@@ -119,16 +119,31 @@ TEST_F(Program, IsPlayedWithTheMouseAndShowsTheResultAtTheNextStart) {
     EXPECT_TRUE(eventually(desktop.shows(result.z.stage, wall)));
 }
 
-TEST_F(Program, TakesClicksAtTheRightSpotInBothScalingsAndEndsOnSigterm) {
-    ASSERT_NO_FATAL_FAILURE(start({1000, 500}));
+TEST_F(Program, FillsTheScreenAtFullScreenAndTakesClicksAtTheRightSpotInBothScalingsAndEndsOnSigterm) {
+    constexpr Size wide{1000, 500};
+    ASSERT_NO_FATAL_FAILURE(start(wide));
     ASSERT_NO_FATAL_FAILURE(open_settings());
-    desktop.click({555, 235});  // The toggle's lower right corner.
+    Cabinet settings;
+    settings.boot().open(spot::settings);
+    const auto tap = [&](Point point) {
+        desktop.click(point);
+        settings.tap(point);
+    };
+    tap({555, 235});  // The toggle's lower right corner.
     ASSERT_TRUE(eventually([&] { return stored("einst_titelsound") == 0; }));
 
-    desktop.click(spot::full_screen);
+    // There is no window manager, so the game itself has to take the whole screen, and then give it back.
+    tap(spot::full_screen);
     desktop.scaling = Scaling::exact_fit;
-    desktop.click({54, 264});  // The other toggle's upper left corner, where there was only a margin.
+    ASSERT_TRUE(desktop.await_window(Desktop::screen)) << desktop.window_geometry();
+    EXPECT_TRUE(eventually(desktop.shows(settings.z.stage)));
+    tap({54, 264});  // The other toggle's upper left corner, where there was only a margin.
     ASSERT_TRUE(eventually([&] { return stored("einst_risikosound") == 0; }));
+
+    tap(spot::full_screen);
+    desktop.scaling = Scaling::show_all;
+    ASSERT_TRUE(desktop.await_window(wide)) << desktop.window_geometry();
+    EXPECT_TRUE(eventually(desktop.shows(settings.z.stage)));
     desktop.click(spot::close);
     EXPECT_TRUE(eventually(desktop.shows(menu.z.stage)));
 
@@ -143,6 +158,19 @@ TEST_F(Program, ASecondCopySaysSoAndEnds) {
     ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
     EXPECT_FALSE(game->wait());
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(Program, ARunThatCannotSaveSaysSoInAWindowAndIsPlayed) {
+    SqliteStore(folder).flush({{"logo_view", 0.0}, {"coins", 12193.0}});
+    Database locker(folder / "plenvik.db", std::chrono::seconds(0));
+    locker.execute("BEGIN EXCLUSIVE");
+
+    game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
+    ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
+    EXPECT_THAT(game->read_line(), testing::Optional(HasSubstr("nicht zugänglich")));
+    desktop.place_window(natural_size);
+    ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    EXPECT_TRUE(game->end(SIGTERM));
 }
 
 TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {

@@ -73,9 +73,10 @@ SqliteStore::SqliteStore(const std::filesystem::path& folder) : file_(folder / "
         past_damage(file_, [this] { read(); });
     } catch (const StoreInUse&) {
         throw;
+    } catch (const DatabaseBusy& error) {
+        cannot_read(error, "Ein anderes Programm sperrt den Spielstand.");
     } catch (const std::exception& error) {
-        report_trouble(
-            "ist nicht zugänglich; ein vorhandener bleibt unberührt, gespeichert wird vorerst nicht", error);
+        cannot_read(error, "Der Spielstand lässt sich nicht lesen.");
     }
 }
 
@@ -99,12 +100,19 @@ void SqliteStore::flush(const Record& record) {
     }
     try {
         claim_folder();
+        if (keep_found_) {
+            move_found_aside();
+        }
         past_damage(file_, [&] { write(record); });
         saved_ = record;
         in_trouble_ = false;
     } catch (const std::exception& error) {
         report_trouble("lässt sich zurzeit nicht speichern", error);
     }
+}
+
+void SqliteStore::keep_aside() {
+    keep_found_ = !saved_.empty();
 }
 
 void SqliteStore::claim_folder() {
@@ -116,6 +124,25 @@ void SqliteStore::claim_folder() {
     if (!lock_.try_lock()) {
         throw StoreInUse();
     }
+}
+
+void SqliteStore::cannot_read(const std::exception& error, std::string_view reason) {
+    report_trouble("ist nicht zugänglich; ein vorhandener bleibt unberührt, gespeichert wird vorerst nicht",
+                   error);
+    // Where there is no file, this run saves once it can, and there is no game to lose.
+    std::error_code unknown;
+    if (std::filesystem::exists(file_, unknown) || unknown) {
+        warning_ = "Dieses Spiel wird nicht gespeichert: " + std::string(reason);
+    }
+}
+
+void SqliteStore::move_found_aside() {
+    if (std::filesystem::exists(file_)) {
+        const std::filesystem::path aside = move_aside(file_);
+        std::cerr << "Plenvik: Der Spielstand ließ sich nicht ganz lesen; so, wie er war, heißt er jetzt "
+                  << aside << ".\n";
+    }
+    keep_found_ = false;
 }
 
 void SqliteStore::read() {

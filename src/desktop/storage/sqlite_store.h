@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "desktop/storage/folder_lock.h"
@@ -16,10 +17,11 @@ public:
 };
 
 /// Keeps the record in plenvik.db, and never loses one:
-///  - A damaged file is moved aside.
+///  - A damaged file is moved aside, and so is a record that the game could not take whole.
 ///  - A record that could not be read at the start is left alone; this run then saves nothing.
 ///  - A flush that fails leaves the last good record, and the next flush tries again.
-/// Each spell of trouble gets one line on standard error. A flush that changes nothing touches no disk.
+/// Each spell of trouble, and each move, gets one line on standard error. A flush that changes nothing
+/// touches no disk.
 class SqliteStore final : public Store {
 public:
     /// Creates the folder if need be, and reads the record. Throws StoreInUse and nothing else.
@@ -31,8 +33,16 @@ public:
     Record load() override;
     void flush(const Record& record) override;
 
+    /// Moves the file as it was found aside at the next flush that writes.
+    void keep_aside() override;
+
+    /// Why this run saves nothing, for the player and in German; empty if it saves.
+    const std::string& warning() const { return warning_; }
+
 private:
     void claim_folder();
+    void cannot_read(const std::exception& error, std::string_view reason);
+    void move_found_aside();
     void read();
     void write(const Record& record);
     void report_trouble(std::string_view consequence, const std::exception& cause);
@@ -41,7 +51,9 @@ private:
     FolderLock lock_;
     Record saved_;
     bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
+    bool keep_found_ = false;
     bool in_trouble_ = false;
+    std::string warning_;
 };
 
 }  // namespace plenvik

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "desktop/window/message_box.h"
+
 namespace plenvik {
 namespace {
 
@@ -26,7 +28,12 @@ Game::Game(const std::filesystem::path& asset_dir, const std::filesystem::path& 
       http_(make_http_client(rangliste_url, data_dir)),
       generator_(freshly_seeded()),
       automat_({mixer_, store_, *http_, *this, *this, *this}, rangliste_url),
-      takte_(takt_period, Clock::now()) {}
+      takte_(takt_period, Clock::now()) {
+    // Before the first frame, or the player would take the new game for the stored one.
+    if (!store_.warning().empty()) {
+        show_message_box(asset_dir, store_.warning());
+    }
+}
 
 bool Game::turn() {
     serve_events();

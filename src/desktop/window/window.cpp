@@ -20,6 +20,17 @@ void set_icon(SDL_Window& window, const std::filesystem::path& path) {
     SDL_SetWindowIcon(&window, icon.get());
 }
 
+/// A window manager frames the windows that it looks after. Where there is none to frame it, there is none
+/// to carry out a wish for the whole screen either, nor to give the window back its place afterwards.
+bool is_framed(SDL_Window& window) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    return SDL_GetWindowBordersSize(&window, &top, &left, &bottom, &right) != 0 ||
+           top + left + bottom + right > 0;
+}
+
 }  // namespace
 
 Window::Window(const std::filesystem::path& asset_dir) : stage_renderer_(*renderer_, asset_dir) {
@@ -29,12 +40,35 @@ Window::Window(const std::filesystem::path& asset_dir) : stage_renderer_(*render
 
 void Window::set_scaling(Scaling scaling) {
     scaling_ = scaling;
-    // The window opens in the stage's proportions, where an exact fit alone would change nothing.
-    if (scaling == Scaling::exact_fit && !has_flag(SDL_WINDOW_MAXIMIZED)) {
-        SDL_MaximizeWindow(window_.get());
-        maximised_for_scaling_ = true;
-    } else if (std::exchange(maximised_for_scaling_, false)) {
-        SDL_RestoreWindow(window_.get());
+    if (scaling == Scaling::exact_fit) {
+        fill_screen();
+    } else {
+        leave_full_screen();
+    }
+}
+
+void Window::fill_screen() {
+    if (has_flag(SDL_WINDOW_FULLSCREEN)) {
+        return;
+    }
+    if (!is_framed(*window_)) {
+        SDL_Rect windowed{};
+        SDL_GetWindowPosition(window_.get(), &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window_.get(), &windowed.w, &windowed.h);
+        SDL_Rect screen{};
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_.get()), &screen);
+        SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
+        SDL_SetWindowSize(window_.get(), screen.w, screen.h);
+        placed_by_hand_ = windowed;
+    }
+    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::leave_full_screen() {
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    if (const auto windowed = std::exchange(placed_by_hand_, std::nullopt)) {
+        SDL_SetWindowSize(window_.get(), windowed->w, windowed->h);
+        SDL_SetWindowPosition(window_.get(), windowed->x, windowed->y);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "desktop/graphics/stage_renderer.h"
 #include "desktop/window/display.h"
@@ -16,6 +17,7 @@ public:
     /// Throws std::runtime_error, naming the thing, if there is no screen or a picture or font is unusable.
     explicit Window(const std::filesystem::path& asset_dir);
 
+    /// An exact fit takes the whole screen; showing all of the stage gives the window back as it was.
     void set_scaling(Scaling scaling);
 
     /// The stage pixel under a point given by a mouse event.
@@ -33,13 +35,16 @@ public:
 
 private:
     bool has_flag(Uint32 flag) const { return (SDL_GetWindowFlags(window_.get()) & flag) != 0; }
+    void fill_screen();
+    void leave_full_screen();
 
     Display display_;
     WindowHandle window_ = Display::open_window();
     graphics::RendererHandle renderer_ = Display::make_renderer(*window_);
     StageRenderer stage_renderer_;
     Scaling scaling_ = Scaling::show_all;
-    bool maximised_for_scaling_ = false;
+    /// Where the window was before it was made to fill the screen by hand.
+    std::optional<SDL_Rect> placed_by_hand_;
     bool exposed_ = true;
 };
 
