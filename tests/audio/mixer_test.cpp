@@ -155,6 +155,7 @@ TEST_F(MixerOutput, ACueSoundsAtItsShareOfTheRecordingAndOnlyAnOverloadIsLimited
         int volume;  ///< The setting, of which the machine makes the gain `volume` / 50.
         int heard;
     };
+    // A cue sounds at its volume, 0.9, under the gain: 0.54 of its recording at 30, 1.8 at 100.
     const std::vector<Case> cases = {
         // The gain acts on what is playing.
         {"winline_1", 30, 5400},
@@ -194,7 +195,7 @@ TEST_F(MixerOutput, ACueSoundsAtItsShareOfTheRecordingAndOnlyAnOverloadIsLimited
 
 TEST_F(MixerOutput, AStopFadesOutWhatPlaysInMillisecondsWithoutAStep) {
     write_recording(file("nehmen_red"), long_enough, rippling);
-    std::vector<std::int16_t> recording;
+    Samples recording;
     for (std::uint32_t i = 0; i < AudioDevice::sample_rate; ++i) {
         recording.push_back(rippling(i));
     }
