@@ -126,6 +126,20 @@ TEST(Looks, EveryControlAnswersAPress) {
     }
 }
 
+TEST(Looks, ALeaderboardRowLooksTheSameBeforeAndAfterItsFirstEmptyPage) {
+    Solo waiting("_fenster_rangliste");
+    Solo emptied("_fenster_rangliste");
+    for (Solo* board : {&waiting, &emptied}) {
+        for (const std::string& field : board->picture().kind().text_fields) {
+            board->picture().text_field(field).text.clear();
+        }
+    }
+    for (const char column : {'r', 'n', 'c'}) {
+        emptied.picture().text_field(column + std::string("1")).background = layout::leaderboard_row_colour;
+    }
+    EXPECT_TRUE(waiting.at(8) == emptied.at(8));
+}
+
 TEST(Looks, TheStarArrowsCoverNoSymbol) {
     const Area left = Solo("pfeil_stern_links", {105, 260}).at(1).front().area;
     const Area right = Solo("pfeil_stern_rechts", {310, 260}).at(1).front().area;
