@@ -157,6 +157,9 @@ inline constexpr DigitSet latinum_digits{"display_latinum_zahlen_"};
 inline constexpr DigitSet coin_digits{"gs_"};
 inline constexpr DigitSet hundredths_digits{"y"};
 
+/// Where the special-games counter shows a number of one digit.
+inline constexpr Point special_games_units{292, 93};
+
 // Main menu and windows
 
 struct MenuButton {
