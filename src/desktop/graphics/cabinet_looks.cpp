@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -69,20 +68,26 @@ void reel_frame(const Pen& pen, const Subject& frame) {
     pen.sprite(frame.name());
 }
 
+bool is_digit_of(std::string_view name, layout::DigitSet digits) {
+    if (name.size() != digits.prefix.size() + 1 + digits.suffix.size() || !name.starts_with(digits.prefix) ||
+        !name.ends_with(digits.suffix)) {
+        return false;
+    }
+    const char digit = name[digits.prefix.size()];
+    return digit >= '0' && digit <= '9';
+}
+
 /// Whether a display shows a number: some picture of its digit set is in view.
 bool shows_number(const Stage& stage, layout::DigitSet digits) {
     return std::ranges::any_of(stage.pictures(), [&](const PicturePtr& picture) {
-        const std::string_view name = picture->kind().name;
-        return in_view(picture->place) && name.size() == digits.prefix.size() + 1 + digits.suffix.size() &&
-               name.starts_with(digits.prefix) && name.ends_with(digits.suffix) &&
-               std::isdigit(static_cast<unsigned char>(name[digits.prefix.size()]));
+        return in_view(picture->place) && is_digit_of(picture->kind().name, digits);
     });
 }
 
-/// The comma is a segment of the credit's hundredths: it goes as dark as the unlit segments when they blink
-/// off.
+/// The comma lights with the credit's hundredths, and is as dark as the housing's unlit segments while they
+/// blink off.
 void credit_housing(const Pen& pen, const Subject& housing) {
-    constexpr double unlit = 0.1;
+    constexpr double unlit = 0.1;  // The opacity of the unlit segments in the housing's drawing.
     pen.sprite(housing.name());
     pen.faded(shows_number(housing.stage, layout::hundredths_digits) ? 1 : unlit).sprite("decimal_comma");
 }
