@@ -157,8 +157,10 @@ inline constexpr DigitSet latinum_digits{"display_latinum_zahlen_"};
 inline constexpr DigitSet coin_digits{"gs_"};
 inline constexpr DigitSet hundredths_digits{"y"};
 
-/// Where the special-games counter shows a number of one digit.
+/// Where each counter of games shows a number of one digit.
 inline constexpr Point special_games_units{292, 93};
+inline constexpr Point xe_games_units{385, 393};
+inline constexpr Point latinum_games_units{210, 393};
 
 // Main menu and windows
 

@@ -16,11 +16,13 @@ struct Spielezaehler {
     std::array<std::array<int, 3>, 3> nach_laenge;
 };
 
-constexpr int sonder_einer = layout::special_games_units.x;
+constexpr Point sonder = layout::special_games_units;
+constexpr Point xe = layout::xe_games_units;
+constexpr Point lat = layout::latinum_games_units;
 constexpr Spielezaehler sonder_zaehler{
-    layout::special_games_units.y, {sonder_einer, 266, 240}, {{{sonder_einer}, {305, 279}, {314, 288, 268}}}};
-constexpr Spielezaehler xe_zaehler{393, {385, 367, 341}, {{{385}, {398, 372}, {411, 385, 359}}}};
-constexpr Spielezaehler lat_zaehler{393, {210, 184, 158}, {{{210}, {223, 197}, {236, 210, 184}}}};
+    sonder.y, {sonder.x, 266, 240}, {{{sonder.x}, {305, 279}, {314, 288, 268}}}};
+constexpr Spielezaehler xe_zaehler{xe.y, {xe.x, 367, 341}, {{{xe.x}, {398, 372}, {411, 385, 359}}}};
+constexpr Spielezaehler lat_zaehler{lat.y, {lat.x, 184, 158}, {{{lat.x}, {223, 197}, {236, 210, 184}}}};
 
 void zaehler_aufbauen(Stage& stage, ZiffernAnzeige& anzeige, layout::DigitSet ziffern,
                       const Spielezaehler& zaehler) {

@@ -148,6 +148,14 @@ TEST(Looks, ADisplayWithoutDigitsInViewShowsItsUnlitSegments) {
              Case{"display_coins", {360, 3}, "y5", {570, 13}, "decimal_comma", 1, 0.1},
              Case{"bg", {0, 0}, "sonder_5_red", {292, 93}, "sonder_unlit", 0, 1},
              Case{"bg", {0, 0}, "display_zahlen_green_5", {292, 93}, "sonder_unlit", 0, 1},
+             Case{"display_xe", {318, 390}, "display_xe_zahlen_5", {385, 393}, "display_xe_unlit", 0, 1},
+             Case{"display_latinum",
+                  {142, 390},
+                  "display_latinum_zahlen_5",
+                  {210, 393},
+                  "display_latinum_unlit",
+                  0,
+                  1},
          }) {
         SCOPED_TRACE(digit);
         Stage stage;

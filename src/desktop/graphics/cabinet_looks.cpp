@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "assets/layout.h"
 #include "assets/library.h"
@@ -92,14 +94,18 @@ void credit_housing(const Pen& pen, const Subject& housing) {
     pen.faded(shows_number(housing.stage, layout::hundredths_digits) ? 1 : unlit).sprite("decimal_comma");
 }
 
-/// Each digit of the special-games counter brings its own unlit segments, because the counter moves its
-/// places to centre the number. A count of 0 shows no digit, and so the unlit units place.
-void cabinet_background(const Pen& pen, const Subject& background) {
-    pen.sprite(background.name());
-    if (!shows_number(background.stage, layout::red_digits) &&
-        !shows_number(background.stage, layout::green_digits)) {
-        pen.moved(layout::special_games_units.x, layout::special_games_units.y).sprite("sonder_unlit");
-    }
+/// A counter of games moves its places to centre its number, so each digit brings its own unlit segments.
+/// While it shows no number (the special games at 0, all of them under the menu) its housing shows those
+/// of the units place.
+Look game_counter(std::initializer_list<layout::DigitSet> digit_sets, Point units, std::string_view unlit) {
+    return [=, sets = std::vector(digit_sets)](const Pen& pen, const Subject& housing) {
+        pen.sprite(housing.name());
+        if (std::ranges::none_of(sets,
+                                 [&](layout::DigitSet set) { return shows_number(housing.stage, set); })) {
+            const Point place = housing.picture.place;
+            pen.moved(units.x - place.x, units.y - place.y).sprite(unlit);
+        }
+    };
 }
 
 }  // namespace
@@ -120,7 +126,11 @@ void add_cabinet_looks(Looks& looks) {
     looks["display_titan_big"] = points_dial("tit");
     looks["display_latinum_big"] = points_dial("lat");
     looks["w_rahmen"] = reel_frame;
-    looks["bg"] = cabinet_background;
+    looks["bg"] =
+        game_counter({layout::red_digits, layout::green_digits}, layout::special_games_units, "sonder_unlit");
+    looks["display_xe"] = game_counter({layout::xe_digits}, layout::xe_games_units, "display_xe_unlit");
+    looks["display_latinum"] =
+        game_counter({layout::latinum_digits}, layout::latinum_games_units, "display_latinum_unlit");
     looks["display_coins"] = credit_housing;
     int reel = 0;
     for (const auto& [plain, red, green] : layout::spinning_reels) {
