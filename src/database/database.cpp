@@ -153,7 +153,7 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
 }
 
 std::filesystem::path copy_aside(const std::filesystem::path& file) {
-    const std::filesystem::path copy = free_name_beside(file);
+    std::filesystem::path copy = free_name_beside(file);
     try {
         std::filesystem::copy_file(file, copy);
         sync_file(copy);
