@@ -138,7 +138,7 @@ void SqliteStore::cannot_read(const std::exception& error, std::string_view reas
     }
 }
 
-/// Either the file as it was found or its copy is in place at every moment. A copy whose write failed goes
+/// A move would leave no game in place should the write fail and the run end. A copy whose write failed goes
 /// again, so that the next try makes the one copy anew.
 void SqliteStore::write_keeping_found(const Record& record) {
     const std::filesystem::path copy = copy_aside(file_);
