@@ -185,7 +185,7 @@ TEST(StoredGame, TakesNumbersWrittenAsTextAndTextsUpToTheLeaderboardsLimits) {
 /// The exchange credits a Titan point, a crate's coins reach the credit and the leaderboard, and a spin
 /// counts.
 TEST(StoredGame, WhatPlayCountsUpComesBackWhole) {
-    const double top = static_cast<double>(hoechster_stand);
+    const auto top = static_cast<double>(hoechster_stand);
     Cabinet cabinet(stored_game({{"titan", top},
                                  {"rl_titan", top},
                                  {"coins", top},
