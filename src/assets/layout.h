@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "assets/geometry.h"
@@ -156,6 +157,9 @@ inline constexpr DigitSet latinum_digits{"display_latinum_zahlen_"};
 inline constexpr DigitSet coin_digits{"gs_"};
 inline constexpr DigitSet hundredths_digits{"y"};
 
+/// Where the special-games counter shows a number of one digit.
+inline constexpr Point special_games_units{292, 93};
+
 // Main menu and windows
 
 struct MenuButton {
@@ -176,5 +180,9 @@ inline constexpr std::array<MenuButton, 5> menu_buttons{{
 inline constexpr int slider_travel = 200;
 
 inline constexpr int leaderboard_rows = 12;
+/// 0xRRGGBB of a row's cells, and of the player's own row. A cell that nothing has coloured yet has the
+/// first.
+inline constexpr std::uint32_t leaderboard_row_colour = 0x2E2219;
+inline constexpr std::uint32_t leaderboard_own_row_colour = 0x008000;
 
 }  // namespace plenvik::layout

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "assets/layout.h"
 #include "shell/fenster.h"
 #include "shell/rangliste_protokoll.h"
 #include "shell/url_variablen.h"
@@ -12,8 +13,8 @@
 namespace plenvik {
 namespace {
 
-constexpr std::uint32_t farbe_der_zeilen = 0x2E2219;
-constexpr std::uint32_t farbe_der_eigenen_zeile = 0x008000;
+constexpr std::uint32_t farbe_der_zeilen = layout::leaderboard_row_colour;
+constexpr std::uint32_t farbe_der_eigenen_zeile = layout::leaderboard_own_row_colour;
 
 void name_vergeben(AutomatZustand& z) {
     z.rl_name = std::string(namens_vorsatz) + z.kundenid;

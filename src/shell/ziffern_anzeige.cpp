@@ -16,7 +16,9 @@ struct Spielezaehler {
     std::array<std::array<int, 3>, 3> nach_laenge;
 };
 
-constexpr Spielezaehler sonder_zaehler{93, {292, 266, 240}, {{{292}, {305, 279}, {314, 288, 268}}}};
+constexpr int sonder_einer = layout::special_games_units.x;
+constexpr Spielezaehler sonder_zaehler{
+    layout::special_games_units.y, {sonder_einer, 266, 240}, {{{sonder_einer}, {305, 279}, {314, 288, 268}}}};
 constexpr Spielezaehler xe_zaehler{393, {385, 367, 341}, {{{385}, {398, 372}, {411, 385, 359}}}};
 constexpr Spielezaehler lat_zaehler{393, {210, 184, 158}, {{{210}, {223, 197}, {236, 210, 184}}}};
 

@@ -126,6 +126,53 @@ TEST(Looks, EveryControlAnswersAPress) {
     }
 }
 
+/// How strongly a sprite shows on the stage, 0 where it leaves no mark.
+double opacity_of(const Scene& scene, std::string_view sprite) {
+    const auto found = std::ranges::find_if(scene, [&](const Mark& mark) {
+        return mark.content == decltype(Mark::content)(&sprites().at(sprite));
+    });
+    return found == scene.end() ? 0 : found->opacity;
+}
+
+TEST(Looks, ADisplayWithoutDigitsInViewShowsItsUnlitSegments) {
+    struct Case {
+        const char* housing;
+        Point housing_place;
+        const char* digit;
+        Point digit_place;
+        const char* segments;
+        double with_digit;
+        double without_digit;
+    };
+    for (const auto& [housing, housing_place, digit, digit_place, segments, with_digit, without_digit] : {
+             Case{"display_coins", {360, 3}, "y5", {570, 13}, "decimal_comma", 1, 0.1},
+             Case{"bg", {0, 0}, "sonder_5_red", {292, 93}, "sonder_unlit", 0, 1},
+             Case{"bg", {0, 0}, "display_zahlen_green_5", {292, 93}, "sonder_unlit", 0, 1},
+         }) {
+        SCOPED_TRACE(digit);
+        Stage stage;
+        stage.add(housing, housing_place);
+        const PicturePtr shown = stage.add(digit, digit_place);
+        EXPECT_DOUBLE_EQ(opacity_of(compose(stage, 0, sprites()), segments), with_digit);
+        shown->place.y = -1113;
+        EXPECT_DOUBLE_EQ(opacity_of(compose(stage, 0, sprites()), segments), without_digit);
+    }
+}
+
+TEST(Looks, ALeaderboardRowLooksTheSameBeforeAndAfterItsFirstEmptyPage) {
+    Solo waiting("_fenster_rangliste");
+    Solo emptied("_fenster_rangliste");
+    for (Solo* board : {&waiting, &emptied}) {
+        for (const std::string& field : board->picture().kind().text_fields) {
+            board->picture().text_field(field).text.clear();
+        }
+    }
+    for (const char column : {'r', 'n', 'c'}) {
+        emptied.picture().text_field(column + std::string("1")).background = layout::leaderboard_row_colour;
+    }
+    EXPECT_TRUE(waiting.at(8) == emptied.at(8));
+}
+
 TEST(Looks, TheStarArrowsCoverNoSymbol) {
     const Area left = Solo("pfeil_stern_links", {105, 260}).at(1).front().area;
     const Area right = Solo("pfeil_stern_rechts", {310, 260}).at(1).front().area;

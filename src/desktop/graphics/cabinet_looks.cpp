@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -67,6 +69,34 @@ void reel_frame(const Pen& pen, const Subject& frame) {
     pen.sprite(frame.name());
 }
 
+/// Whether a display shows a number: some picture of its digit set is in view.
+bool shows_number(const Stage& stage, layout::DigitSet digits) {
+    return std::ranges::any_of(stage.pictures(), [&](const PicturePtr& picture) {
+        const std::string_view name = picture->kind().name;
+        return in_view(picture->place) && name.size() == digits.prefix.size() + 1 + digits.suffix.size() &&
+               name.starts_with(digits.prefix) && name.ends_with(digits.suffix) &&
+               std::isdigit(static_cast<unsigned char>(name[digits.prefix.size()]));
+    });
+}
+
+/// The comma is a segment of the credit's hundredths: it goes as dark as the unlit segments when they blink
+/// off.
+void credit_housing(const Pen& pen, const Subject& housing) {
+    constexpr double unlit = 0.1;
+    pen.sprite(housing.name());
+    pen.faded(shows_number(housing.stage, layout::hundredths_digits) ? 1 : unlit).sprite("decimal_comma");
+}
+
+/// Each digit of the special-games counter brings its own unlit segments, because the counter moves its
+/// places to centre the number. A count of 0 shows no digit, and so the unlit units place.
+void cabinet_background(const Pen& pen, const Subject& background) {
+    pen.sprite(background.name());
+    if (!shows_number(background.stage, layout::red_digits) &&
+        !shows_number(background.stage, layout::green_digits)) {
+        pen.moved(layout::special_games_units.x, layout::special_games_units.y).sprite("sonder_unlit");
+    }
+}
+
 }  // namespace
 
 void add_cabinet_looks(Looks& looks) {
@@ -85,6 +115,8 @@ void add_cabinet_looks(Looks& looks) {
     looks["display_titan_big"] = points_dial("tit");
     looks["display_latinum_big"] = points_dial("lat");
     looks["w_rahmen"] = reel_frame;
+    looks["bg"] = cabinet_background;
+    looks["display_coins"] = credit_housing;
     int reel = 0;
     for (const auto& [plain, red, green] : layout::spinning_reels) {
         looks.emplace(plain, spinning_reel("reel_strip", reel));

@@ -112,9 +112,7 @@ void leaderboard_row(const Pen& pen, const Picture& board, int row) {
                                         column('c', 414, 166, 0xFFF3D0, Align::right)};
     for (const auto& [field_prefix, cell, style] : columns) {
         const TextField& field = board.text_field(field_prefix + std::to_string(row));
-        if (field.background) {
-            pen.fill(cell, *field.background);
-        }
+        pen.fill(cell, field.background.value_or(layout::leaderboard_row_colour));
         pen.text(style, field.text);
     }
     pen.sprite("leaderboard_row");
