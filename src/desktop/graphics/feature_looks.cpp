@@ -72,16 +72,22 @@ Look points_award(Glitter glitter) {
     };
 }
 
-/// Opens from a slit and closes again; fading or zooming so large a sprite would cost far more.
+/// Closes over the reel window from a slit across its middle and opens again, sparkling all over meanwhile;
+/// fading or zooming so large a sprite would cost far more.
 Look notice(Glitter glitter) {
     return [=](const Pen& pen, const Subject& subject) {
+        constexpr Area window{-171, -77, 342, 154};
         const double time = subject.time();
-        const Pen centre = pen.moved(285, 76);
-        const double half_height = 92 * ease_out(swell(time, 1, 6, 55, 60));
-        centre.clipped({-285, -half_height, 570, 2 * half_height}).sprite(subject.name());
-        for (const double start : {4, 20, 36}) {
-            burst(centre.moved(-205, -48), glitter, ramp(time, start, start + 14), 90, 70);
-            burst(centre.moved(205, -48), glitter, ramp(time, start + 5, start + 19), 90, 70);
+        const Pen centre = pen.moved(285, 75);
+        const double half_height = -window.y * ease_out(swell(time, 1, 6, 55, 60));
+        const Pen shown = centre.clipped({window.x, -half_height, window.width, 2 * half_height});
+        shown.sprite(subject.name());
+        // Turn by turn a burst in each quarter, beside the lettering, so the sparkle goes round the notice.
+        for (int turn = 0; turn < 8; ++turn) {
+            const double x = (turn % 2 == 0 ? -1 : 1) * (120 + 20 * scatter(turn));
+            const double y = turn % 4 < 2 ? -38 - 14 * scatter(turn + 8) : 30 + 18 * scatter(turn + 8);
+            const double start = 4 + 6 * turn;
+            burst(shown.moved(x, y), glitter, ramp(time, start, start + 14), 40, 20);
         }
     };
 }
