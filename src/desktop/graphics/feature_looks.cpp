@@ -115,16 +115,18 @@ void xe_award(const Pen& pen, const Subject& effect) {
     burst(gem, violet, ramp(time, 85, 93), 70, 50);
 }
 
+/// Springs up in the room between the dials and fades away where it stands, so the caption above stays clear.
 void points_popup(const Pen& pen, const Subject& popup) {
     const double leaving = ramp(popup.time(), 16, 20);
-    const Pen centre = popping(pen.moved(75, 27 - 12 * leaving), popup.time(), 2).faded(1 - leaving);
+    const Pen centre =
+        popping(pen.moved(75, 36), popup.time(), 2).faded(1 - leaving).zoomed(1 - 0.1 * leaving);
     centre.sprite(popup.name());
     popup.draw_children(centre);
 }
 
 void popup_points(const Pen& pen, const Subject& subject) {
     static constexpr TextStyle points{
-        .box = {-55, -12, 110, 36}, .font = Font::display, .size = 31, .colour = 0xFFD75E};
+        .box = {-48, -4, 96, 16}, .font = Font::display, .size = 17, .colour = 0xFFD75E};
     pen.text(points, subject.text("rv"));
 }
 
