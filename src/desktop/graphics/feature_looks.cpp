@@ -92,19 +92,20 @@ Look notice(Glitter glitter) {
     };
 }
 
-/// The reels stay free at first, to show the symbols that won. Then a honeycomb closes over them, and its
-/// gem flies to the Xe counter, where the count-up is about to begin.
+/// The reels stay free at first, to show the symbols that won, with the title in the room between the dials
+/// above them. Then a honeycomb closes over the reels, and its gem flies to the Xe counter, where the
+/// count-up is about to begin.
 void xe_award(const Pen& pen, const Subject& effect) {
     const double time = effect.time();
-    const Pen title = pen.moved(205, 37);
+    const Pen title = pen.moved(205, 46);
+    burst(title, violet, ramp(time, 3, 22), 64, 20);
     popping(title, time, 6).faded(1 - ramp(time, 86, 92)).sprite("xe_banner");
-    burst(title, violet, ramp(time, 3, 22), 230, 80);
 
     const Pen reels = pen.moved(205, 145);
     const double half_width = 171 * ease_in_out(swell(time, 28, 36, 72, 80));
     reels.clipped({-half_width, -77, 2 * half_width, 154}).sprite("xe_honeycomb");
     for (const double start : {36, 52}) {
-        burst(reels, violet, ramp(time, start, start + 18), 210, 130);
+        burst(reels, violet, ramp(time, start, start + 18), 150, 66);
     }
 
     const double flown = ease_in_out(ramp(time, 74, 86));
