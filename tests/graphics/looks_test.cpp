@@ -1,6 +1,7 @@
 #include "desktop/graphics/looks.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -166,6 +167,45 @@ Scene whole_run(std::string_view name, Point place) {
 
 /// The reel window's outer edge, which the notices fill.
 constexpr Area reel_window{134, 188, 342, 154};
+
+/// An effect at its place may pass over the reels and the stone fields, but every part of it that is not
+/// passing glitter leaves the dials, their caption, the logo and the ladders readable.
+TEST(Looks, TheEffectsOverTheCabinetLeaveItReadable) {
+    struct Readable {
+        const char* what;
+        Area area;
+    };
+    static constexpr auto readable = std::to_array<Readable>({
+        {"Titan dial", {171, 113, 68, 68}},
+        {"Latinum dial", {371, 113, 68, 68}},
+        {"caption", {257, 134, 97, 10}},
+        {"logo", {222, 48, 166, 34}},
+        {"5 Titan", {45, 88, 120, 33}},
+        {"10 Latinum", {445, 88, 120, 33}},
+        {"4 Titan", {18, 125, 120, 33}},
+        {"5 Latinum", {472, 125, 120, 33}},
+        {"left ladder", {5, 161, 120, 520}},
+        {"right ladder", {485, 161, 120, 520}},
+    });
+    struct Effect {
+        const char* name;
+        Point place;
+    };
+    for (const auto& [name, place] :
+         {Effect{"lat_plus", {365, 114}}, Effect{"tit_plus", {165, 114}},
+          Effect{"_punkte_anzeigen", {230, 130}}, Effect{"_plenvikwand", {100, 120}},
+          Effect{"_fenster_klein_miss", {20, 190}}, Effect{"_fenster_klein_200s", {20, 190}}}) {
+        for (const Mark& mark : whole_run(name, place)) {
+            if (is_glitter(mark)) {
+                continue;
+            }
+            for (const auto& [what, area] : readable) {
+                EXPECT_TRUE(overlap(seen(mark), area).empty())
+                    << name << " covers the " << what << " at " << seen(mark).x << ", " << seen(mark).y;
+            }
+        }
+    }
+}
 
 /// A notice is a screen that closes over the reels, sparkling all over.
 TEST(Looks, ANoticeFillsTheReelWindowAndSparklesAllOver) {

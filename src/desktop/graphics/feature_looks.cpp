@@ -55,20 +55,24 @@ Pen popping(const Pen& pen, double time, double takte) {
     return pen.faded(ramp(progress, 0, 0.4)).zoomed(0.4 + 0.6 * overshoot(progress));
 }
 
-/// The emblem rises from its dial, hovers, and drops back in as step 38 credits the points.
+/// The emblem rises from behind its dial's rim into the room above, hovers there clear of the logo and the
+/// top rungs, and sinks back in as step 38 credits the points.
 Look points_award(Glitter glitter) {
     return [=](const Pen& pen, const Subject& award) {
+        constexpr Area above_rim{-34, -70, 68, 32};
         const double time = award.time();
         const Pen dial = pen.moved(40, 33);
+        const Pen waves = dial.zoomed(0.8);
         for (const double start : {3, 14, 25}) {
-            shock_wave(dial, glitter, ramp(time, start, start + 11));
+            shock_wave(waves, glitter, ramp(time, start, start + 11));
         }
-        const double risen = overshoot(ramp(time, 3, 10)) - ease_in(ramp(time, 33, 38));
-        const Pen emblem = dial.moved(0, -risen * (46 + 5 * beat(time, 12)));
-        burst(emblem, glitter, ramp(time, 6, 22), 62, 48);
-        emblem.faded(swell(time, 3, 5, 37, 38)).zoomed(0.3 + 0.7 * risen).sprite(award.name());
-        shock_wave(dial, glitter, ramp(time, 37, 44));
-        burst(dial, glitter, ramp(time, 37, 44), 64, 64);
+        const double risen = ease_out(ramp(time, 3, 9)) - ease_in(ramp(time, 33, 38));
+        const Pen emblem = dial.clipped(above_rim).moved(0, -risen * (48 + 2 * beat(time, 12)));
+        burst(emblem, glitter, ramp(time, 6, 22), 40, 14);
+        emblem.faded(swell(time, 3, 5, 37, 38)).zoomed(0.6 + 0.4 * risen).sprite(award.name());
+        // Where the emblem sank in, not over the total that has just changed.
+        shock_wave(waves, glitter, ramp(time, 37, 44));
+        burst(dial.moved(0, -34), glitter, ramp(time, 37, 44), 40, 14);
     };
 }
 
