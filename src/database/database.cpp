@@ -1,5 +1,8 @@
 #include "database/database.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -33,6 +36,27 @@ void sync_folder(const std::filesystem::path& folder) {
         fsync(descriptor);
         close(descriptor);
     }
+}
+
+void sync_file(const std::filesystem::path& file) {
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = descriptor >= 0 && fsync(descriptor) == 0;
+    const int error = errno;
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
+    if (!synced) {
+        throw std::filesystem::filesystem_error("fsync", file,
+                                                std::error_code(error, std::generic_category()));
+    }
+}
+
+std::string free_name_beside(const std::filesystem::path& file) {
+    std::string aside;
+    for (int number = 1; aside.empty() || std::filesystem::exists(aside); ++number) {
+        aside = file.string() + ".damaged-" + std::to_string(number);
+    }
+    return aside;
 }
 
 }  // namespace
@@ -117,10 +141,7 @@ void Transaction::commit() {
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {
-    std::string aside;
-    for (int number = 1; aside.empty() || std::filesystem::exists(aside); ++number) {
-        aside = file.string() + ".damaged-" + std::to_string(number);
-    }
+    const std::string aside = free_name_beside(file);
     // The journals go first: SQLite deletes one that it finds without its database.
     for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
         if (const std::string part = file.string() + suffix; std::filesystem::exists(part)) {
@@ -129,6 +150,20 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
     }
     sync_folder(file.parent_path());
     return aside;
+}
+
+std::filesystem::path copy_aside(const std::filesystem::path& file) {
+    std::filesystem::path copy = free_name_beside(file);
+    try {
+        std::filesystem::copy_file(file, copy);
+        sync_file(copy);
+        sync_folder(file.parent_path());
+    } catch (const std::filesystem::filesystem_error&) {
+        std::error_code ignored;  // A part of a copy would take the next copy's name.
+        std::filesystem::remove(copy, ignored);
+        throw;
+    }
+    return copy;
 }
 
 }  // namespace plenvik

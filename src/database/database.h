@@ -107,4 +107,8 @@ private:
 /// renames would survive a crash. Throws std::filesystem::filesystem_error.
 std::filesystem::path move_aside(const std::filesystem::path& file);
 
+/// Copies a closed database without a journal to a name that move_aside would give it, and returns that name
+/// once the copy would survive a crash. Throws std::filesystem::filesystem_error, and then leaves no copy.
+std::filesystem::path copy_aside(const std::filesystem::path& file);
+
 }  // namespace plenvik

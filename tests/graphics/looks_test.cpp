@@ -1,9 +1,12 @@
 #include "desktop/graphics/looks.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +191,101 @@ TEST(Looks, TheStarArrowsCoverNoSymbol) {
         const std::string name = lit_name(symbol_name(code));
         EXPECT_LE(left.right(), Solo(name, layout::symbol_place(0, 2)).at(1).front().area.x);
         EXPECT_GE(right.x, Solo(name, layout::symbol_place(2, 2)).at(1).front().area.right());
+    }
+}
+
+/// What a mark leaves visible on the stage.
+Area seen(const Mark& mark) {
+    return overlap(mark.area, mark.clip);
+}
+
+bool is_glitter(const Mark& mark) {
+    const auto* sprite = std::get_if<const Sprite*>(&mark.content);
+    return sprite != nullptr && std::ranges::any_of(sprites().all(), [&](const auto& named) {
+               return &named.second == *sprite &&
+                      (named.first.starts_with("spark_") || named.first.starts_with("ring_"));
+           });
+}
+
+/// Everything that a picture shows in its run, half way between its steps as well.
+Scene whole_run(std::string_view name, Point place) {
+    Solo solo(name, place);
+    Scene all;
+    for (int step = 1; step <= solo.picture().playhead.length(); ++step) {
+        for (const double fraction : {0.0, 0.5}) {
+            const Scene scene = solo.at(step, fraction);
+            all.insert(all.end(), scene.begin(), scene.end());
+        }
+    }
+    return all;
+}
+
+/// The reel window's outer edge, which the notices fill.
+constexpr Area reel_window{134, 188, 342, 154};
+
+/// An effect at its place may pass over the reels and the stone fields, but every part of it that is not
+/// passing glitter leaves the dials, their caption, the logo and the ladders readable.
+TEST(Looks, TheEffectsOverTheCabinetLeaveItReadable) {
+    struct Readable {
+        const char* what;
+        Area area;
+    };
+    static constexpr auto readable = std::to_array<Readable>({
+        {"Titan dial", {171, 113, 68, 68}},
+        {"Latinum dial", {371, 113, 68, 68}},
+        {"caption", {257, 134, 97, 10}},
+        {"logo", {222, 48, 166, 34}},
+        {"5 Titan", {45, 88, 120, 33}},
+        {"10 Latinum", {445, 88, 120, 33}},
+        {"4 Titan", {18, 125, 120, 33}},
+        {"5 Latinum", {472, 125, 120, 33}},
+        {"left ladder", {5, 161, 120, 520}},
+        {"right ladder", {485, 161, 120, 520}},
+    });
+    struct Effect {
+        const char* name;
+        Point place;
+    };
+    for (const auto& [name, place] :
+         {Effect{"lat_plus", {365, 114}}, Effect{"tit_plus", {165, 114}},
+          Effect{"_punkte_anzeigen", {230, 130}}, Effect{"_plenvikwand", {100, 120}},
+          Effect{"_fenster_klein_miss", {20, 190}}, Effect{"_fenster_klein_200s", {20, 190}}}) {
+        for (const Mark& mark : whole_run(name, place)) {
+            if (is_glitter(mark)) {
+                continue;
+            }
+            for (const auto& [what, area] : readable) {
+                EXPECT_TRUE(overlap(seen(mark), area).empty())
+                    << name << " covers the " << what << " at " << seen(mark).x << ", " << seen(mark).y;
+            }
+        }
+    }
+}
+
+/// A notice is a screen that closes over the reels, sparkling all over.
+TEST(Looks, ANoticeFillsTheReelWindowAndSparklesAllOver) {
+    for (const char* name : {"_fenster_klein_miss", "_fenster_klein_200s"}) {
+        std::map<std::pair<bool, bool>, int> sparks_by_quarter;
+        int sparks = 0;
+        for (const Mark& mark : whole_run(name, {20, 190})) {
+            const Area area = seen(mark);
+            if (area.empty()) {
+                continue;
+            }
+            EXPECT_TRUE(overlap(area, reel_window) == area) << name << " at " << area.x << ", " << area.y;
+            if (is_glitter(mark)) {
+                const double middle_x = reel_window.x + reel_window.width / 2;
+                const double middle_y = reel_window.y + reel_window.height / 2;
+                ++sparks_by_quarter[{area.x + area.width / 2 < middle_x,
+                                     area.y + area.height / 2 < middle_y}];
+                ++sparks;
+            }
+        }
+        EXPECT_EQ(sparks_by_quarter.size(), 4U) << name;
+        for (const auto& [quarter, count] : sparks_by_quarter) {
+            EXPECT_GE(count, sparks / 5)
+                << name << (quarter.first ? " left" : " right") << (quarter.second ? " top" : " bottom");
+        }
     }
 }
 

@@ -143,9 +143,34 @@ TEST_F(StoredGame, ARecordThatWasNotTakenWholeIsKeptOnceBeforeItIsReplaced) {
     EXPECT_EQ(error_lines(), 2);
 }
 
-TEST_F(StoredGame, MovingAFileAsideSyncsItsFolderAsAFlushDoes) {
+TEST_F(StoredGame, ARecordToBeKeptAsideStaysInPlaceUntilItsReplacementIsWritten) {
+    const std::string found = read_file(file);
+    // No room for a copy, and room for a copy but not for the new record.
+    for (const rlim_t room : {0, 16'384}) {
+        {
+            const FullDisk full(room);
+            SqliteStore store(folder);
+            store.keep_aside();
+            store.flush(new_game);
+        }
+        EXPECT_EQ(next_start(), old_game) << room;
+    }
+    {
+        SqliteStore store(folder);
+        store.keep_aside();
+        store.flush(new_game);
+    }
+    EXPECT_EQ(next_start(), new_game);
+    EXPECT_EQ(read_file(file.string() + ".damaged-1"), found);
+    EXPECT_EQ(std::ranges::distance(fs::directory_iterator(folder)), 2);
+}
+
+TEST_F(StoredGame, MovingOrCopyingAFileAsideSyncsItsFolderAsAFlushDoes) {
     forget_synced_folders();
     SqliteStore(folder).flush(new_game);
+    EXPECT_TRUE(was_synced(folder));
+    forget_synced_folders();
+    copy_aside(file);
     EXPECT_TRUE(was_synced(folder));
     forget_synced_folders();
     move_aside(file);

@@ -55,50 +55,61 @@ Pen popping(const Pen& pen, double time, double takte) {
     return pen.faded(ramp(progress, 0, 0.4)).zoomed(0.4 + 0.6 * overshoot(progress));
 }
 
-/// The emblem rises from its dial, hovers, and drops back in as step 38 credits the points.
+/// The emblem rises from behind its dial's rim into the room above, hovers there clear of the logo and the
+/// top rungs, and sinks back in as step 38 credits the points.
 Look points_award(Glitter glitter) {
     return [=](const Pen& pen, const Subject& award) {
+        constexpr Area above_rim{-34, -70, 68, 32};
         const double time = award.time();
         const Pen dial = pen.moved(40, 33);
+        const Pen waves = dial.zoomed(0.8);
         for (const double start : {3, 14, 25}) {
-            shock_wave(dial, glitter, ramp(time, start, start + 11));
+            shock_wave(waves, glitter, ramp(time, start, start + 11));
         }
-        const double risen = overshoot(ramp(time, 3, 10)) - ease_in(ramp(time, 33, 38));
-        const Pen emblem = dial.moved(0, -risen * (46 + 5 * beat(time, 12)));
-        burst(emblem, glitter, ramp(time, 6, 22), 62, 48);
-        emblem.faded(swell(time, 3, 5, 37, 38)).zoomed(0.3 + 0.7 * risen).sprite(award.name());
-        shock_wave(dial, glitter, ramp(time, 37, 44));
-        burst(dial, glitter, ramp(time, 37, 44), 64, 64);
+        const double risen = ease_out(ramp(time, 3, 9)) - ease_in(ramp(time, 33, 38));
+        const Pen emblem = dial.clipped(above_rim).moved(0, -risen * (48 + 2 * beat(time, 12)));
+        burst(emblem, glitter, ramp(time, 6, 22), 40, 14);
+        emblem.faded(swell(time, 3, 5, 37, 38)).zoomed(0.6 + 0.4 * risen).sprite(award.name());
+        // Where the emblem sank in, not over the total that has just changed.
+        shock_wave(waves, glitter, ramp(time, 37, 44));
+        burst(dial.moved(0, -34), glitter, ramp(time, 37, 44), 40, 14);
     };
 }
 
-/// Opens from a slit and closes again; fading or zooming so large a sprite would cost far more.
+/// Closes over the reel window from a slit across its middle and opens again, sparkling all over meanwhile;
+/// fading or zooming so large a sprite would cost far more.
 Look notice(Glitter glitter) {
     return [=](const Pen& pen, const Subject& subject) {
+        constexpr Area window{-171, -77, 342, 154};
         const double time = subject.time();
-        const Pen centre = pen.moved(285, 76);
-        const double half_height = 92 * ease_out(swell(time, 1, 6, 55, 60));
-        centre.clipped({-285, -half_height, 570, 2 * half_height}).sprite(subject.name());
-        for (const double start : {4, 20, 36}) {
-            burst(centre.moved(-205, -48), glitter, ramp(time, start, start + 14), 90, 70);
-            burst(centre.moved(205, -48), glitter, ramp(time, start + 5, start + 19), 90, 70);
+        const Pen centre = pen.moved(285, 75);
+        const double half_height = -window.y * ease_out(swell(time, 1, 6, 55, 60));
+        const Pen shown = centre.clipped({window.x, -half_height, window.width, 2 * half_height});
+        shown.sprite(subject.name());
+        // Turn by turn a burst in each quarter, beside the lettering, so the sparkle goes round the notice.
+        for (int turn = 0; turn < 8; ++turn) {
+            const double x = (turn % 2 == 0 ? -1 : 1) * (120 + 20 * scatter(turn));
+            const double y = turn % 4 < 2 ? -38 - 14 * scatter(turn + 8) : 30 + 18 * scatter(turn + 8);
+            const double start = 4 + 6 * turn;
+            burst(shown.moved(x, y), glitter, ramp(time, start, start + 14), 40, 20);
         }
     };
 }
 
-/// The reels stay free at first, to show the symbols that won. Then a honeycomb closes over them, and its
-/// gem flies to the Xe counter, where the count-up is about to begin.
+/// The reels stay free at first, to show the symbols that won, with the title in the room between the dials
+/// above them. Then a honeycomb closes over the reels, and its gem flies to the Xe counter, where the
+/// count-up is about to begin.
 void xe_award(const Pen& pen, const Subject& effect) {
     const double time = effect.time();
-    const Pen title = pen.moved(205, 37);
+    const Pen title = pen.moved(205, 46);
+    burst(title, violet, ramp(time, 3, 22), 64, 20);
     popping(title, time, 6).faded(1 - ramp(time, 86, 92)).sprite("xe_banner");
-    burst(title, violet, ramp(time, 3, 22), 230, 80);
 
     const Pen reels = pen.moved(205, 145);
     const double half_width = 171 * ease_in_out(swell(time, 28, 36, 72, 80));
     reels.clipped({-half_width, -77, 2 * half_width, 154}).sprite("xe_honeycomb");
     for (const double start : {36, 52}) {
-        burst(reels, violet, ramp(time, start, start + 18), 210, 130);
+        burst(reels, violet, ramp(time, start, start + 18), 150, 66);
     }
 
     const double flown = ease_in_out(ramp(time, 74, 86));
@@ -109,16 +120,18 @@ void xe_award(const Pen& pen, const Subject& effect) {
     burst(gem, violet, ramp(time, 85, 93), 70, 50);
 }
 
+/// Springs up in the room between the dials and fades away where it stands, so the caption above stays clear.
 void points_popup(const Pen& pen, const Subject& popup) {
     const double leaving = ramp(popup.time(), 16, 20);
-    const Pen centre = popping(pen.moved(75, 27 - 12 * leaving), popup.time(), 2).faded(1 - leaving);
+    const Pen centre =
+        popping(pen.moved(75, 36), popup.time(), 2).faded(1 - leaving).zoomed(1 - 0.1 * leaving);
     centre.sprite(popup.name());
     popup.draw_children(centre);
 }
 
 void popup_points(const Pen& pen, const Subject& subject) {
     static constexpr TextStyle points{
-        .box = {-55, -12, 110, 36}, .font = Font::display, .size = 31, .colour = 0xFFD75E};
+        .box = {-48, -4, 96, 16}, .font = Font::display, .size = 17, .colour = 0xFFD75E};
     pen.text(points, subject.text("rv"));
 }
 

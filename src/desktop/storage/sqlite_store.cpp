@@ -100,10 +100,12 @@ void SqliteStore::flush(const Record& record) {
     }
     try {
         claim_folder();
-        if (keep_found_) {
-            move_found_aside();
+        if (keep_found_ && std::filesystem::exists(file_)) {
+            write_keeping_found(record);
+        } else {
+            past_damage(file_, [&] { write(record); });
         }
-        past_damage(file_, [&] { write(record); });
+        keep_found_ = false;
         saved_ = record;
         in_trouble_ = false;
     } catch (const std::exception& error) {
@@ -136,13 +138,19 @@ void SqliteStore::cannot_read(const std::exception& error, std::string_view reas
     }
 }
 
-void SqliteStore::move_found_aside() {
-    if (std::filesystem::exists(file_)) {
-        const std::filesystem::path aside = move_aside(file_);
-        std::cerr << "Plenvik: Der Spielstand ließ sich nicht ganz lesen; so, wie er war, heißt er jetzt "
-                  << aside << ".\n";
+/// A move would leave no game in place should the write fail and the run end. A copy whose write failed goes
+/// again, so that the next try makes the one copy anew.
+void SqliteStore::write_keeping_found(const Record& record) {
+    const std::filesystem::path copy = copy_aside(file_);
+    try {
+        past_damage(file_, [&] { write(record); });
+    } catch (const std::exception&) {
+        std::error_code ignored;
+        std::filesystem::remove(copy, ignored);
+        throw;
     }
-    keep_found_ = false;
+    std::cerr << "Plenvik: Der Spielstand ließ sich nicht ganz lesen; so, wie er war, heißt er jetzt " << copy
+              << ".\n";
 }
 
 void SqliteStore::read() {

@@ -17,11 +17,11 @@ public:
 };
 
 /// Keeps the record in plenvik.db, and never loses one:
-///  - A damaged file is moved aside, and so is a record that the game could not take whole.
+///  - A damaged file is moved aside, and a record that the game could not take whole is copied aside.
 ///  - A record that could not be read at the start is left alone; this run then saves nothing.
 ///  - A flush that fails leaves the last good record, and the next flush tries again.
-/// Each spell of trouble, and each move, gets one line on standard error. A flush that changes nothing
-/// touches no disk.
+/// Each spell of trouble, and each file kept aside, gets one line on standard error. A flush that changes
+/// nothing touches no disk.
 class SqliteStore final : public Store {
 public:
     /// Creates the folder if need be, and reads the record. Throws StoreInUse and nothing else.
@@ -33,7 +33,7 @@ public:
     Record load() override;
     void flush(const Record& record) override;
 
-    /// Moves the file as it was found aside at the next flush that writes.
+    /// Keeps a copy of the file as it was found at the next flush that writes.
     void keep_aside() override;
 
     /// Why this run saves nothing, for the player and in German; empty if it saves.
@@ -42,7 +42,7 @@ public:
 private:
     void claim_folder();
     void cannot_read(const std::exception& error, std::string_view reason);
-    void move_found_aside();
+    void write_keeping_found(const Record& record);
     void read();
     void write(const Record& record);
     void report_trouble(std::string_view consequence, const std::exception& cause);
