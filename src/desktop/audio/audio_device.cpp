@@ -60,10 +60,14 @@ void AudioDevice::play(Mix_Chunk* recording, double volume) {
     const int channel = Mix_GroupAvailable(-1);
     if (recording && channel >= 0) {
         // SDL_mixer forgets a channel's effects when its cue ends, and the first buffer must not be
-        // mixed without this one.
+        // mixed without this one. A stop-all arms an expiry on idle channels too, and one that fell due
+        // between here and the play would drop the effect again, so it is cancelled first.
+        Mix_ExpireChannel(channel, 0);
         bus_.start(channel, volume);
         Mix_RegisterEffect(channel, hand_over, ended, &bus_);
-        Mix_PlayChannel(channel, recording, 0);
+        if (Mix_PlayChannel(channel, recording, 0) < 0) {
+            Mix_UnregisterEffect(channel, hand_over);
+        }
     }
 }
 
