@@ -12,6 +12,7 @@ namespace plenvik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -179,6 +180,12 @@ TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {
     const fs::path program = prefix.path() / "bin/plenvik";
     EXPECT_TRUE(fs::exists(prefix.path() / "share/applications/plenvik.desktop"));
     EXPECT_TRUE(fs::exists(prefix.path() / "share/icons/hicolor/256x256/apps/plenvik.png"));
+    // Both fonts' licences ask for their text and the copyright notice to travel with the font.
+    const fs::path fonts = prefix.path() / "share/plenvik/fonts";
+    EXPECT_THAT(read_file(fonts / "display.otf.copyright"),
+                AllOf(HasSubstr("Copyright"), HasSubstr("SIL OPEN FONT LICENSE Version 1.1")));
+    EXPECT_THAT(read_file(fonts / "text.ttf.copyright"), HasSubstr("Copyright: 2015, Google Inc."));
+    EXPECT_THAT(read_file(fonts / "text.ttf.licence"), HasSubstr("Apache License"));
     ASSERT_NO_FATAL_FAILURE(start(natural_size, program));
     game->end(SIGTERM);
 
