@@ -107,7 +107,9 @@ void xe_award(const Pen& pen, const Subject& effect) {
 
     const Pen reels = pen.moved(205, 145);
     const double half_width = 171 * ease_in_out(swell(time, 28, 36, 72, 80));
-    reels.clipped({-half_width, -77, 2 * half_width, 154}).sprite("xe_honeycomb");
+    const Pen comb = reels.clipped({-half_width, -77, 2 * half_width, 154});
+    comb.sprite("xe_honeycomb");
+    comb.sprite("xe_ways");
     for (const double start : {36, 52}) {
         burst(reels, violet, ramp(time, start, start + 18), 150, 66);
     }
