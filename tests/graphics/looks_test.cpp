@@ -262,6 +262,32 @@ TEST(Looks, TheEffectsOverTheCabinetLeaveItReadable) {
     }
 }
 
+/// The honeycomb closes from the middle outwards; a word cut at its edge would be read as a stray letter.
+TEST(Looks, TheWordsOnTheXeHoneycombShowOnlyOnceItHasClosed) {
+    Solo effect("_plenvikwand", {100, 120});
+    int shown = 0;
+    for (int step = 1; step <= effect.picture().playhead.length(); ++step) {
+        for (const double fraction : {0.0, 0.25, 0.5, 0.75}) {
+            const Scene scene = effect.at(step, fraction);
+            const auto mark_of = [&](std::string_view sprite) {
+                return std::ranges::find(scene, decltype(Mark::content)(&sprites().at(sprite)),
+                                         &Mark::content);
+            };
+            const auto words = mark_of("xe_ways");
+            if (words == scene.end() || words->opacity == 0) {
+                continue;
+            }
+            ++shown;
+            const auto comb = mark_of("xe_honeycomb");
+            ASSERT_NE(comb, scene.end()) << step;
+            EXPECT_TRUE(seen(*words) == words->area && seen(*comb) == comb->area)
+                << "at step " << step + fraction << " the words show over "
+                << seen(*comb).width / comb->area.width << " of the honeycomb's width";
+        }
+    }
+    EXPECT_GT(shown, 0);
+}
+
 /// A notice is a screen that closes over the reels, sparkling all over.
 TEST(Looks, ANoticeFillsTheReelWindowAndSparklesAllOver) {
     for (const char* name : {"_fenster_klein_miss", "_fenster_klein_200s"}) {

@@ -97,8 +97,8 @@ Look notice(Glitter glitter) {
 }
 
 /// The reels stay free at first, to show the symbols that won, with the title in the room between the dials
-/// above them. Then a honeycomb closes over the reels, and its gem flies to the Xe counter, where the
-/// count-up is about to begin.
+/// above them. Then a honeycomb closes over the reels, its words show while it is closed, and its gem flies
+/// to the Xe counter, where the count-up is about to begin.
 void xe_award(const Pen& pen, const Subject& effect) {
     const double time = effect.time();
     const Pen title = pen.moved(205, 46);
@@ -108,6 +108,8 @@ void xe_award(const Pen& pen, const Subject& effect) {
     const Pen reels = pen.moved(205, 145);
     const double half_width = 171 * ease_in_out(swell(time, 28, 36, 72, 80));
     reels.clipped({-half_width, -77, 2 * half_width, 154}).sprite("xe_honeycomb");
+    // The words stand near the honeycomb's sides, where its edge would cut them into stray letters.
+    reels.faded(swell(time, 36, 40, 68, 72)).sprite("xe_ways");
     for (const double start : {36, 52}) {
         burst(reels, violet, ramp(time, start, start + 18), 150, 66);
     }
