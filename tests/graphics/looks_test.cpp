@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,39 @@ TEST(Looks, ANoticeFillsTheReelWindowAndSparklesAllOver) {
         for (const auto& [quarter, count] : sparks_by_quarter) {
             EXPECT_GE(count, sparks / 5)
                 << name << (quarter.first ? " left" : " right") << (quarter.second ? " top" : " bottom");
+        }
+    }
+}
+
+constexpr bool lies_within(const Area& inner, const Area& outer) {
+    return outer.x <= inner.x && outer.y <= inner.y && inner.right() <= outer.right() &&
+           inner.bottom() <= outer.bottom();
+}
+
+/// Glitter flies free: no edge cuts a spark or a ring, and none cuts the emblems that rise over the dials.
+TEST(Looks, NoEdgeCutsTheGlitterOrTheRisingEmblems) {
+    struct Effect {
+        std::string_view name;
+        Point place;
+        bool shows_whole;  ///< Everything, not just its glitter.
+    };
+    std::vector<Effect> effects{
+        {"lat_plus", {365, 114}, true},
+        {"tit_plus", {165, 114}, true},
+        {"_fenster_klein_miss", {20, 190}, false},
+        {"_fenster_klein_200s", {20, 190}, false},
+        {"_plenvikwand", {100, 120}, false},
+    };
+    for (const std::string_view prize : layout::prizes) {
+        effects.push_back({prize, layout::prize_place(0), false});
+    }
+    for (const auto& [name, place, shows_whole] : effects) {
+        for (const Mark& mark : whole_run(name, place)) {
+            if (shows_whole || is_glitter(mark)) {
+                EXPECT_TRUE(lies_within(mark.area, mark.clip))
+                    << name << " is cut at " << mark.area.x << ", " << mark.area.y << " by " << mark.clip.x
+                    << ", " << mark.clip.y << ", " << mark.clip.width << " x " << mark.clip.height;
+            }
         }
     }
 }

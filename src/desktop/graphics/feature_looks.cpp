@@ -55,11 +55,11 @@ Pen popping(const Pen& pen, double time, double takte) {
     return pen.faded(ramp(progress, 0, 0.4)).zoomed(0.4 + 0.6 * overshoot(progress));
 }
 
-/// The emblem rises from behind its dial's rim into the room above, hovers there clear of the logo and the
-/// top rungs, and sinks back in as step 38 credits the points.
+/// The emblem springs up just above its dial's rim, rises into the room clear of the logo and the top rungs,
+/// hovers there, and shrinks back onto the rim as step 38 credits the points. Nothing cuts it or its sparks:
+/// it never comes down onto the dial's face.
 Look points_award(Glitter glitter) {
     return [=](const Pen& pen, const Subject& award) {
-        constexpr Area above_rim{-34, -70, 68, 32};
         const double time = award.time();
         const Pen dial = pen.moved(40, 33);
         const Pen waves = dial.zoomed(0.8);
@@ -67,10 +67,10 @@ Look points_award(Glitter glitter) {
             shock_wave(waves, glitter, ramp(time, start, start + 11));
         }
         const double risen = ease_out(ramp(time, 3, 9)) - ease_in(ramp(time, 33, 38));
-        const Pen emblem = dial.clipped(above_rim).moved(0, -risen * (48 + 2 * beat(time, 12)));
-        burst(emblem, glitter, ramp(time, 6, 22), 40, 14);
-        emblem.faded(swell(time, 3, 5, 37, 38)).zoomed(0.6 + 0.4 * risen).sprite(award.name());
-        // Where the emblem sank in, not over the total that has just changed.
+        const Pen emblem = dial.moved(0, -43 - 6 * risen - 2 * beat(time, 12));
+        burst(emblem, glitter, ramp(time, 6, 22), 40, 12);
+        emblem.faded(swell(time, 3, 5, 35, 38)).zoomed(0.6 + 0.4 * risen).sprite(award.name());
+        // Where the emblem went down, not over the total that has just changed.
         shock_wave(waves, glitter, ramp(time, 37, 44));
         burst(dial.moved(0, -34), glitter, ramp(time, 37, 44), 40, 14);
     };
@@ -87,11 +87,12 @@ Look notice(Glitter glitter) {
         const Pen shown = centre.clipped({window.x, -half_height, window.width, 2 * half_height});
         shown.sprite(subject.name());
         // Turn by turn a burst in each quarter, beside the lettering, so the sparkle goes round the notice.
+        // All of them come while the notice is wide open, and stay inside it.
         for (int turn = 0; turn < 8; ++turn) {
-            const double x = (turn % 2 == 0 ? -1 : 1) * (120 + 20 * scatter(turn));
-            const double y = turn % 4 < 2 ? -38 - 14 * scatter(turn + 8) : 30 + 18 * scatter(turn + 8);
-            const double start = 4 + 6 * turn;
-            burst(shown.moved(x, y), glitter, ramp(time, start, start + 14), 40, 20);
+            const double x = (turn % 2 == 0 ? -1 : 1) * (108 + 19 * scatter(turn));
+            const double y = turn % 4 < 2 ? -40 - 7 * scatter(turn + 8) : 32 + 15 * scatter(turn + 8);
+            const double start = 6 + 5 * turn;
+            burst(shown.moved(x, y), glitter, ramp(time, start, start + 14), 30, 16);
         }
     };
 }
