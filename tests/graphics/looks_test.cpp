@@ -323,5 +323,43 @@ TEST(Looks, NoEdgeCutsTheGlitterOrTheRisingEmblems) {
     }
 }
 
+/// The bay behind the wall, between the ladders, where the crates beam in.
+constexpr Area crate_bay{135, 571, 340, 112};
+
+TEST(Looks, APrizeSpringsUpAndSparklesInsideTheBay) {
+    for (int crate = 0; crate < std::ssize(layout::crates); ++crate) {
+        for (const std::string_view prize : layout::prizes) {
+            for (const Mark& mark : whole_run(prize, layout::prize_place(crate))) {
+                const Area area = seen(mark);
+                EXPECT_TRUE(lies_within(area, crate_bay))
+                    << prize << " of crate " << crate + 1 << " at " << area.x << ", " << area.y << ", "
+                    << area.right() << ", " << area.bottom();
+            }
+        }
+    }
+}
+
+/// The hint asks for a choice, so it goes as the prize of the chosen crate springs up.
+TEST(Looks, TheHintGoesAsAPrizeSpringsUp) {
+    Stage stage;
+    Picture& hint = pose(*stage.add("_finger", {455, 620}), 20);
+    const Scene asking = compose(stage, 0, sprites());
+    EXPECT_FALSE(asking.empty());
+    const PicturePtr prize = stage.add("gewinn_1_star", layout::prize_place(2));
+    pose(*prize, 1);
+    const Scene going = compose(stage, 0.5, sprites());
+    for (const int step : {4, 10, 30}) {
+        pose(hint, 20 + step);
+        pose(*prize, step);
+        const Scene scene = compose(stage, 0, sprites());
+        EXPECT_TRUE(std::ranges::none_of(scene, [&](const Mark& mark) {
+            return std::ranges::find(asking, mark.content, &Mark::content) != asking.end();
+        })) << step;
+    }
+    EXPECT_TRUE(std::ranges::any_of(going, [&](const Mark& mark) {
+        return std::ranges::find(asking, mark.content, &Mark::content) != asking.end() && mark.opacity < 1;
+    }));
+}
+
 }  // namespace
 }  // namespace plenvik::graphics

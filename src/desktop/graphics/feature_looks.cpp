@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -31,14 +32,20 @@ double beat(double time, double period) {
     return 0.5 - 0.5 * std::cos(2 * pi * time / period);
 }
 
+/// Which way the sparks of a burst fly: all round, or only to one side, away from a wall on the other.
+enum class Spray { round, rightwards, leftwards };
+
 /// Sparks that fly outwards from the pen and die. Nothing shows at a progress of 0 or 1.
-void burst(const Pen& pen, Glitter glitter, double progress, double reach_x, double reach_y) {
+void burst(const Pen& pen, Glitter glitter, double progress, double reach_x, double reach_y,
+           Spray spray = Spray::round) {
     constexpr int sparks = 16;
     const Pen glowing = pen.faded(swell(progress, 0, 0.1, 0.6, 1));
     for (int spark = 0; spark < sparks; ++spark) {
         const double angle = 2 * pi * spark / sparks;
         const double distance = (0.35 + 0.65 * ease_out(progress)) * (0.55 + 0.45 * scatter(spark));
-        glowing.moved(std::cos(angle) * distance * reach_x, std::sin(angle) * distance * reach_y)
+        const double across = std::cos(angle) * distance * reach_x;
+        const double side = spray == Spray::round ? across : std::abs(across);
+        glowing.moved(spray == Spray::leftwards ? -side : side, std::sin(angle) * distance * reach_y)
             .zoomed(0.45 + 0.55 * scatter(3 * spark))
             .sprite(glitter.spark);
     }
@@ -190,20 +197,45 @@ void plasma(const Pen& pen, const Subject& subject) {
     }
 }
 
+/// The bay behind the wall, as the cabinet draws it.
+constexpr Area crate_bay{135, 571, 340, 112};
+constexpr Point prize_centre{44, 54};
+
+/// Springs up where the crate stood, as large as the crate, and sparkles inside the bay: beside an outer
+/// crate the sparks spray away from the ladder.
 void prize(const Pen& pen, const Subject& subject) {
+    constexpr double spark_radius = 14;
     const double time = subject.time();
-    const Pen centre = pen.moved(44, 54);
-    shock_wave(centre.zoomed(1.3), gold, ramp(time, 1, 12));
-    burst(centre, gold, ramp(time, 13, 30), 80, 90);
+    const Pen centre = pen.moved(prize_centre.x, prize_centre.y);
+    const Point middle = subject.picture.place + prize_centre;
+    const double left = middle.x - crate_bay.x - spark_radius;
+    const double right = crate_bay.right() - middle.x - spark_radius;
+    const double reach_y = std::min(middle.y - crate_bay.y, crate_bay.bottom() - middle.y) - spark_radius;
+    const auto spray = [&](double reach_x) {
+        return left < reach_x ? Spray::rightwards : right < reach_x ? Spray::leftwards : Spray::round;
+    };
+    shock_wave(centre.zoomed(0.5), gold, ramp(time, 1, 12));
+    burst(centre, gold, ramp(time, 13, 30), 80, reach_y, spray(80));
     popping(centre, time, 7).sprite(subject.name());
-    burst(centre, gold, ramp(time, 1, 17), 100, 110);
+    burst(centre, gold, ramp(time, 1, 17), 100, reach_y, spray(100));
 }
 
-/// Taps on each crate in turn, from right to left.
+/// How far the prize of the chosen crate has sprung up: from 0, while no crate is chosen, to 1.
+double chosen(const Subject& subject) {
+    for (const PicturePtr& picture : subject.stage.pictures()) {
+        if (in_view(picture->place) &&
+            std::ranges::find(layout::prizes, picture->kind().name) != layout::prizes.end()) {
+            return ramp(Subject{subject.stage, *picture, subject.fraction}.time(), 1, 4);
+        }
+    }
+    return 0;
+}
+
+/// Taps on each crate in turn, from right to left, until one is chosen.
 void finger(const Pen& pen, const Subject& subject) {
     constexpr double takte_per_crate = 13;
     const double time = subject.time();
-    const Pen shown = pen.faded(swell(time, 1, 4, 55, 60));
+    const Pen shown = pen.faded(swell(time, 1, 4, 55, 60) * (1 - chosen(subject)));
     double x = -12;
     for (int passed = 1; passed <= 3; ++passed) {
         const double arrival = 3 + passed * takte_per_crate;
