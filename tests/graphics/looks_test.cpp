@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,77 @@ TEST(Looks, ANoticeFillsTheReelWindowAndSparklesAllOver) {
                 << name << (quarter.first ? " left" : " right") << (quarter.second ? " top" : " bottom");
         }
     }
+}
+
+constexpr bool lies_within(const Area& inner, const Area& outer) {
+    return outer.x <= inner.x && outer.y <= inner.y && inner.right() <= outer.right() &&
+           inner.bottom() <= outer.bottom();
+}
+
+/// Glitter flies free: no edge cuts a spark or a ring, and none cuts the emblems that rise over the dials.
+TEST(Looks, NoEdgeCutsTheGlitterOrTheRisingEmblems) {
+    struct Effect {
+        std::string_view name;
+        Point place;
+        bool shows_whole;  ///< Everything, not just its glitter.
+    };
+    std::vector<Effect> effects{
+        {"lat_plus", {365, 114}, true},
+        {"tit_plus", {165, 114}, true},
+        {"_fenster_klein_miss", {20, 190}, false},
+        {"_fenster_klein_200s", {20, 190}, false},
+        {"_plenvikwand", {100, 120}, false},
+    };
+    for (const std::string_view prize : layout::prizes) {
+        effects.push_back({prize, layout::prize_place(0), false});
+    }
+    for (const auto& [name, place, shows_whole] : effects) {
+        for (const Mark& mark : whole_run(name, place)) {
+            if (shows_whole || is_glitter(mark)) {
+                EXPECT_TRUE(lies_within(mark.area, mark.clip))
+                    << name << " is cut at " << mark.area.x << ", " << mark.area.y << " by " << mark.clip.x
+                    << ", " << mark.clip.y << ", " << mark.clip.width << " x " << mark.clip.height;
+            }
+        }
+    }
+}
+
+/// The bay behind the wall, between the ladders, where the crates beam in.
+constexpr Area crate_bay{135, 571, 340, 112};
+
+TEST(Looks, APrizeSpringsUpAndSparklesInsideTheBay) {
+    for (int crate = 0; crate < std::ssize(layout::crates); ++crate) {
+        for (const std::string_view prize : layout::prizes) {
+            for (const Mark& mark : whole_run(prize, layout::prize_place(crate))) {
+                const Area area = seen(mark);
+                EXPECT_TRUE(lies_within(area, crate_bay))
+                    << prize << " of crate " << crate + 1 << " at " << area.x << ", " << area.y << ", "
+                    << area.right() << ", " << area.bottom();
+            }
+        }
+    }
+}
+
+/// The hint asks for a choice, so it goes as the prize of the chosen crate springs up.
+TEST(Looks, TheHintGoesAsAPrizeSpringsUp) {
+    Stage stage;
+    Picture& hint = pose(*stage.add("_finger", {455, 620}), 20);
+    const Scene asking = compose(stage, 0, sprites());
+    EXPECT_FALSE(asking.empty());
+    const PicturePtr prize = stage.add("gewinn_1_star", layout::prize_place(2));
+    pose(*prize, 1);
+    const Scene going = compose(stage, 0.5, sprites());
+    for (const int step : {4, 10, 30}) {
+        pose(hint, 20 + step);
+        pose(*prize, step);
+        const Scene scene = compose(stage, 0, sprites());
+        EXPECT_TRUE(std::ranges::none_of(scene, [&](const Mark& mark) {
+            return std::ranges::find(asking, mark.content, &Mark::content) != asking.end();
+        })) << step;
+    }
+    EXPECT_TRUE(std::ranges::any_of(going, [&](const Mark& mark) {
+        return std::ranges::find(asking, mark.content, &Mark::content) != asking.end() && mark.opacity < 1;
+    }));
 }
 
 }  // namespace

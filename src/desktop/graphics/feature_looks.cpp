@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -31,14 +32,20 @@ double beat(double time, double period) {
     return 0.5 - 0.5 * std::cos(2 * pi * time / period);
 }
 
+/// Which way the sparks of a burst fly: all round, or only to one side, away from a wall on the other.
+enum class Spray { round, rightwards, leftwards };
+
 /// Sparks that fly outwards from the pen and die. Nothing shows at a progress of 0 or 1.
-void burst(const Pen& pen, Glitter glitter, double progress, double reach_x, double reach_y) {
+void burst(const Pen& pen, Glitter glitter, double progress, double reach_x, double reach_y,
+           Spray spray = Spray::round) {
     constexpr int sparks = 16;
     const Pen glowing = pen.faded(swell(progress, 0, 0.1, 0.6, 1));
     for (int spark = 0; spark < sparks; ++spark) {
         const double angle = 2 * pi * spark / sparks;
         const double distance = (0.35 + 0.65 * ease_out(progress)) * (0.55 + 0.45 * scatter(spark));
-        glowing.moved(std::cos(angle) * distance * reach_x, std::sin(angle) * distance * reach_y)
+        const double across = std::cos(angle) * distance * reach_x;
+        const double side = spray == Spray::round ? across : std::abs(across);
+        glowing.moved(spray == Spray::leftwards ? -side : side, std::sin(angle) * distance * reach_y)
             .zoomed(0.45 + 0.55 * scatter(3 * spark))
             .sprite(glitter.spark);
     }
@@ -55,11 +62,11 @@ Pen popping(const Pen& pen, double time, double takte) {
     return pen.faded(ramp(progress, 0, 0.4)).zoomed(0.4 + 0.6 * overshoot(progress));
 }
 
-/// The emblem rises from behind its dial's rim into the room above, hovers there clear of the logo and the
-/// top rungs, and sinks back in as step 38 credits the points.
+/// The emblem springs up just above its dial's rim, rises into the room clear of the logo and the top rungs,
+/// hovers there, and shrinks back onto the rim as step 38 credits the points. Nothing cuts it or its sparks:
+/// it never comes down onto the dial's face.
 Look points_award(Glitter glitter) {
     return [=](const Pen& pen, const Subject& award) {
-        constexpr Area above_rim{-34, -70, 68, 32};
         const double time = award.time();
         const Pen dial = pen.moved(40, 33);
         const Pen waves = dial.zoomed(0.8);
@@ -67,10 +74,10 @@ Look points_award(Glitter glitter) {
             shock_wave(waves, glitter, ramp(time, start, start + 11));
         }
         const double risen = ease_out(ramp(time, 3, 9)) - ease_in(ramp(time, 33, 38));
-        const Pen emblem = dial.clipped(above_rim).moved(0, -risen * (48 + 2 * beat(time, 12)));
-        burst(emblem, glitter, ramp(time, 6, 22), 40, 14);
-        emblem.faded(swell(time, 3, 5, 37, 38)).zoomed(0.6 + 0.4 * risen).sprite(award.name());
-        // Where the emblem sank in, not over the total that has just changed.
+        const Pen emblem = dial.moved(0, -43 - 6 * risen - 2 * beat(time, 12));
+        burst(emblem, glitter, ramp(time, 6, 22), 40, 12);
+        emblem.faded(swell(time, 3, 5, 35, 38)).zoomed(0.6 + 0.4 * risen).sprite(award.name());
+        // Where the emblem went down, not over the total that has just changed.
         shock_wave(waves, glitter, ramp(time, 37, 44));
         burst(dial.moved(0, -34), glitter, ramp(time, 37, 44), 40, 14);
     };
@@ -87,11 +94,12 @@ Look notice(Glitter glitter) {
         const Pen shown = centre.clipped({window.x, -half_height, window.width, 2 * half_height});
         shown.sprite(subject.name());
         // Turn by turn a burst in each quarter, beside the lettering, so the sparkle goes round the notice.
+        // All of them come while the notice is wide open, and stay inside it.
         for (int turn = 0; turn < 8; ++turn) {
-            const double x = (turn % 2 == 0 ? -1 : 1) * (120 + 20 * scatter(turn));
-            const double y = turn % 4 < 2 ? -38 - 14 * scatter(turn + 8) : 30 + 18 * scatter(turn + 8);
-            const double start = 4 + 6 * turn;
-            burst(shown.moved(x, y), glitter, ramp(time, start, start + 14), 40, 20);
+            const double x = (turn % 2 == 0 ? -1 : 1) * (108 + 19 * scatter(turn));
+            const double y = turn % 4 < 2 ? -40 - 7 * scatter(turn + 8) : 32 + 15 * scatter(turn + 8);
+            const double start = 6 + 5 * turn;
+            burst(shown.moved(x, y), glitter, ramp(time, start, start + 14), 30, 16);
         }
     };
 }
@@ -191,20 +199,45 @@ void plasma(const Pen& pen, const Subject& subject) {
     }
 }
 
+/// The bay behind the wall, as the cabinet draws it.
+constexpr Area crate_bay{135, 571, 340, 112};
+constexpr Point prize_centre{44, 54};
+
+/// Springs up where the crate stood, as large as the crate, and sparkles inside the bay: beside an outer
+/// crate the sparks spray away from the ladder.
 void prize(const Pen& pen, const Subject& subject) {
+    constexpr double spark_radius = 14;
     const double time = subject.time();
-    const Pen centre = pen.moved(44, 54);
-    shock_wave(centre.zoomed(1.3), gold, ramp(time, 1, 12));
-    burst(centre, gold, ramp(time, 13, 30), 80, 90);
+    const Pen centre = pen.moved(prize_centre.x, prize_centre.y);
+    const Point middle = subject.picture.place + prize_centre;
+    const double left = middle.x - crate_bay.x - spark_radius;
+    const double right = crate_bay.right() - middle.x - spark_radius;
+    const double reach_y = std::min(middle.y - crate_bay.y, crate_bay.bottom() - middle.y) - spark_radius;
+    const auto spray = [&](double reach_x) {
+        return left < reach_x ? Spray::rightwards : right < reach_x ? Spray::leftwards : Spray::round;
+    };
+    shock_wave(centre.zoomed(0.5), gold, ramp(time, 1, 12));
+    burst(centre, gold, ramp(time, 13, 30), 80, reach_y, spray(80));
     popping(centre, time, 7).sprite(subject.name());
-    burst(centre, gold, ramp(time, 1, 17), 100, 110);
+    burst(centre, gold, ramp(time, 1, 17), 100, reach_y, spray(100));
 }
 
-/// Taps on each crate in turn, from right to left.
+/// How far the prize of the chosen crate has sprung up: from 0, while no crate is chosen, to 1.
+double chosen(const Subject& subject) {
+    for (const PicturePtr& picture : subject.stage.pictures()) {
+        if (in_view(picture->place) &&
+            std::ranges::find(layout::prizes, picture->kind().name) != layout::prizes.end()) {
+            return ramp(Subject{subject.stage, *picture, subject.fraction}.time(), 1, 4);
+        }
+    }
+    return 0;
+}
+
+/// Taps on each crate in turn, from right to left, until one is chosen.
 void finger(const Pen& pen, const Subject& subject) {
     constexpr double takte_per_crate = 13;
     const double time = subject.time();
-    const Pen shown = pen.faded(swell(time, 1, 4, 55, 60));
+    const Pen shown = pen.faded(swell(time, 1, 4, 55, 60) * (1 - chosen(subject)));
     double x = -12;
     for (int passed = 1; passed <= 3; ++passed) {
         const double arrival = 3 + passed * takte_per_crate;
