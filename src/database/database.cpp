@@ -1,16 +1,33 @@
 #include "database/database.h"
 
+#include <array>
 #include <cerrno>
 #include <system_error>
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plenvik {
 namespace {
 
-void check(int result) {
+/// SQLite leaves the system's error unset where it has a code of its own for the cause.
+std::error_code cause_of(int result, sqlite3* connection) {
+    switch (result) {
+        case SQLITE_FULL:
+            return std::make_error_code(std::errc::no_space_on_device);
+        case SQLITE_READONLY:
+            return std::make_error_code(std::errc::read_only_file_system);
+        case SQLITE_PERM:
+            return std::make_error_code(std::errc::permission_denied);
+        default:
+            const int error = connection ? sqlite3_system_errno(connection) : 0;
+            return error == 0 ? std::error_code() : std::error_code(error, std::generic_category());
+    }
+}
+
+void check(int result, sqlite3* connection = nullptr) {
     switch (result) {
         case SQLITE_OK:
         case SQLITE_ROW:
@@ -23,8 +40,11 @@ void check(int result) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             throw DatabaseBusy(sqlite3_errstr(result));
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+            throw DatabaseRefused(sqlite3_errstr(result));
         default:
-            throw DatabaseError(sqlite3_errstr(result));
+            throw DatabaseError(sqlite3_errstr(result), cause_of(result, connection));
     }
 }
 
@@ -38,25 +58,64 @@ void sync_folder(const std::filesystem::path& folder) {
     }
 }
 
-void sync_file(const std::filesystem::path& file) {
-    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = descriptor >= 0 && fsync(descriptor) == 0;
-    const int error = errno;
-    if (descriptor >= 0) {
-        close(descriptor);
+[[noreturn]] void fail(const char* what, const std::filesystem::path& file) {
+    throw std::filesystem::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
+}
+
+/// A file descriptor that closes itself.
+class OpenFile {
+public:
+    OpenFile(const std::filesystem::path& file, int flags, mode_t mode = 0)
+        : descriptor_(open(file.c_str(), flags | O_CLOEXEC, mode)) {
+        if (descriptor_ < 0) {
+            fail("open", file);
+        }
     }
-    if (!synced) {
-        throw std::filesystem::filesystem_error("fsync", file,
-                                                std::error_code(error, std::generic_category()));
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { close(descriptor_); }
+
+    int descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+void write_all(const OpenFile& target, const char* bytes, std::size_t count,
+               const std::filesystem::path& to) {
+    while (count > 0) {
+        const ssize_t written = write(target.descriptor(), bytes, count);
+        if (written < 0) {
+            fail("write", to);
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
     }
 }
 
-std::string free_name_beside(const std::filesystem::path& file) {
-    std::string aside;
-    for (int number = 1; aside.empty() || std::filesystem::exists(aside); ++number) {
-        aside = file.string() + ".damaged-" + std::to_string(number);
+/// Not std::filesystem::copy_file, which reports a copy that a full disk cut short as an input/output
+/// error. Returns once the copy would survive a crash.
+void copy_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const OpenFile source(from, O_RDONLY);
+    struct stat status {};
+    if (fstat(source.descriptor(), &status) != 0) {
+        fail("stat", from);
     }
-    return aside;
+    const OpenFile target(to, O_WRONLY | O_CREAT | O_EXCL, status.st_mode & 0777);
+    std::array<char, 65536> block{};
+    for (;;) {
+        const ssize_t got = read(source.descriptor(), block.data(), block.size());
+        if (got < 0) {
+            fail("read", from);
+        }
+        if (got == 0) {
+            break;
+        }
+        write_all(target, block.data(), static_cast<std::size_t>(got), to);
+    }
+    if (fsync(target.descriptor()) != 0) {
+        fail("fsync", to);
+    }
 }
 
 }  // namespace
@@ -67,7 +126,7 @@ void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
 
 Statement::Statement(sqlite3* connection, const char* sql) {
     sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr));
+    check(sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr), connection);
     statement_.reset(statement);
 }
 
@@ -87,7 +146,7 @@ void Statement::bind(int index, std::string_view value) {
 
 bool Statement::step() {
     const int result = sqlite3_step(statement_.get());
-    check(result);
+    check(result, sqlite3_db_handle(statement_.get()));
     return result == SQLITE_ROW;
 }
 
@@ -121,7 +180,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     sqlite3* connection = nullptr;
     const int result = sqlite3_open(file.c_str(), &connection);
     connection_.reset(connection);  // Even a failed open returns a handle.
-    check(result);
+    check(result, connection);
     check(sqlite3_busy_timeout(connection, static_cast<int>(patience.count())));
 }
 
@@ -140,8 +199,16 @@ void Transaction::commit() {
     database_.execute("COMMIT");
 }
 
+std::filesystem::path name_aside(const std::filesystem::path& file) {
+    std::string aside;
+    for (int number = 1; aside.empty() || std::filesystem::exists(aside); ++number) {
+        aside = file.string() + ".damaged-" + std::to_string(number);
+    }
+    return aside;
+}
+
 std::filesystem::path move_aside(const std::filesystem::path& file) {
-    const std::string aside = free_name_beside(file);
+    const std::string aside = name_aside(file);
     // The journals go first: SQLite deletes one that it finds without its database.
     for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
         if (const std::string part = file.string() + suffix; std::filesystem::exists(part)) {
@@ -153,10 +220,9 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
 }
 
 std::filesystem::path copy_aside(const std::filesystem::path& file) {
-    std::filesystem::path copy = free_name_beside(file);
+    std::filesystem::path copy = name_aside(file);
     try {
-        std::filesystem::copy_file(file, copy);
-        sync_file(copy);
+        copy_synced(file, copy);
         sync_folder(file.parent_path());
     } catch (const std::filesystem::filesystem_error&) {
         std::error_code ignored;  // A part of a copy would take the next copy's name.

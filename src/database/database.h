@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,7 +17,14 @@ namespace plenvik {
 /// Thrown by everything here. The file is locked, not permitted, on a full disk, and so on.
 class DatabaseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string& what, std::error_code cause = {})
+        : std::runtime_error(what), cause_(cause) {}
+
+    /// What the system said, where the fault lies in the disk or in what may be done with it; else empty.
+    std::error_code cause() const { return cause_; }
+
+private:
+    std::error_code cause_;
 };
 
 /// The fault lies in what the file holds, so trying again later will not help.
@@ -27,6 +35,12 @@ public:
 
 /// Another connection held its lock for longer than the patience allowed.
 class DatabaseBusy : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+/// The file's own rules, a constraint or a trigger that someone added, turned a write down.
+class DatabaseRefused : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
 };
@@ -102,6 +116,9 @@ public:
 private:
     Database& database_;
 };
+
+/// The name beside the file that move_aside and copy_aside would give it now.
+std::filesystem::path name_aside(const std::filesystem::path& file);
 
 /// Gives a closed database and its journals a name that is not taken, and returns that name once the
 /// renames would survive a crash. Throws std::filesystem::filesystem_error.

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <sys/resource.h>
@@ -11,12 +14,18 @@
 #include "desktop/storage/data_folder.h"
 #include "desktop/storage/sqlite_store.h"
 #include "storage/synced_folders.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 
 namespace plenvik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::Field;
+using testing::HasSubstr;
+using testing::IsEmpty;
 
 /// While it lives, no file can be written beyond the given size.
 class FullDisk {
@@ -201,8 +210,14 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
         std::optional<SqliteStore> store;
         start_hindered(store);
         EXPECT_EQ(store->load(), Record{});
-        EXPECT_EQ(store->warning(),
-                  reason.empty() ? "" : "Dieses Spiel wird nicht gespeichert: " + std::string(reason));
+        const std::vector<SqliteStore::Notice> notices = store->take_notices();
+        if (reason.empty()) {
+            EXPECT_THAT(notices, IsEmpty());
+        } else {
+            EXPECT_THAT(notices,
+                        ElementsAre(Field(&SqliteStore::Notice::text,
+                                          "Dieses Spiel wird nicht gespeichert: " + std::string(reason))));
+        }
         store->flush(new_game);
         store.reset();
         EXPECT_EQ(next_start(), old_game);
@@ -261,7 +276,7 @@ TEST_F(StoredGame, AFirstGameIsSavedOnceItsFolderCanBeMade) {
     std::optional<Permissions> read_only(std::in_place, temp.path(), fs::perms{0444});
     {
         SqliteStore store(folder);
-        EXPECT_EQ(store.warning(), "") << "There is no game that could be lost.";
+        EXPECT_THAT(store.take_notices(), IsEmpty()) << "There is no game that could be lost.";
         store.flush(new_game);
         read_only.reset();
         store.flush(new_game);
@@ -269,6 +284,120 @@ TEST_F(StoredGame, AFirstGameIsSavedOnceItsFolderCanBeMade) {
     EXPECT_EQ(next_start(), new_game);
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
     EXPECT_EQ(error_lines(), 1);
+}
+
+TEST_F(StoredGame, AKeyFoundTwiceIsTakenAsNeitherValue) {
+    // A table made by hand need not keep its keys apart.
+    Database other = other_program();
+    other.execute("DROP TABLE record");
+    other.execute("CREATE TABLE record (key, value)");
+    other.execute("INSERT INTO record VALUES ('coins', 1), ('vol', 0.1), ('coins', 2)");
+    EXPECT_EQ(next_start(), (Record{{"vol", 0.1}}));
+}
+
+TEST_F(StoredGame, WhereAGameThatWasNotTakenWholeIsKeptIsToldOnceBeforePlay) {
+    write_file(file.string() + ".damaged-1", "kept by an earlier run");
+    const auto names = [&](const std::string& aside) {
+        return ElementsAre(AllOf(Field(&SqliteStore::Notice::text, HasSubstr(" als " + aside + " ")),
+                                 Field(&SqliteStore::Notice::place, folder.string())));
+    };
+    {
+        SqliteStore store(folder);
+        EXPECT_THAT(store.take_notices(), IsEmpty());
+        store.keep_aside();
+        store.keep_aside();
+        EXPECT_THAT(store.take_notices(), names("plenvik.db.damaged-2"));
+        EXPECT_THAT(store.take_notices(), IsEmpty());
+        store.flush(new_game);
+    }
+    EXPECT_TRUE(fs::exists(file.string() + ".damaged-2"));
+
+    write_file(file, "This is no database.");
+    SqliteStore store(folder);
+    EXPECT_THAT(store.take_notices(), names("plenvik.db.damaged-3"));
+    EXPECT_EQ(read_file(file.string() + ".damaged-3"), "This is no database.");
+}
+
+TEST_F(StoredGame, WhileSavingFailsItsCauseIsToldUntilSavingWorksAgain) {
+    struct Hindrance {
+        std::string cause;
+        std::function<void()> begin;
+        std::function<void()> end;
+    };
+    std::optional<Permissions> read_only;
+    std::optional<Database> locker;
+    const std::vector<Hindrance> hindrances{
+        {"der Spielstand ist schreibgeschützt", [&] { read_only.emplace(folder, fs::perms{0444}); },
+         [&] { read_only.reset(); }},
+        {"die Datei lehnt das Schreiben ab",
+         [&] {
+             other_program().execute(
+                 "CREATE TRIGGER no_saving BEFORE INSERT ON record BEGIN SELECT RAISE(ABORT, 'no'); END");
+         },
+         [&] { other_program().execute("DROP TRIGGER no_saving"); }},
+        {"die Datei lehnt das Schreiben ab",
+         [&] {
+             Database other = other_program();
+             other.execute("DROP TABLE record");
+             other.execute("CREATE TABLE record (key PRIMARY KEY, value CHECK (typeof(value) = 'real'))");
+         },
+         [&] { other_program().execute("DROP TABLE record"); }},
+        {"ein anderes Programm sperrt die Datei",
+         [&] { locker.emplace(other_program()).execute("BEGIN EXCLUSIVE"); }, [&] { locker.reset(); }},
+    };
+    for (const Hindrance& hindrance : hindrances) {
+        SCOPED_TRACE(hindrance.cause);
+        {
+            SqliteStore store(folder);
+            hindrance.begin();
+            store.flush(new_game);
+            store.flush(new_game);
+            EXPECT_EQ(store.trouble(), "Das Spiel wird nicht gespeichert: " + hindrance.cause + ".");
+            hindrance.end();
+            store.flush(new_game);
+            EXPECT_EQ(store.trouble(), "");
+        }
+        EXPECT_EQ(next_start(), new_game);
+        SqliteStore(folder).flush(old_game);
+    }
+}
+
+/// A real full disk, where a write fails with ENOSPC: a file size limit would give EFBIG instead.
+TEST_F(StoredGame, AFullDiskIsNamedAsSuchAlsoWhenTheCopyAsideFails) {
+    folder = temp.path() / "disk";
+    file = folder / "plenvik.db";
+    std::optional<SmallDisk> disk;
+    try {
+        disk.emplace(folder);
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << error.what();
+    }
+    SqliteStore(folder).flush(old_game);
+    const std::string found = read_file(file);
+    const std::string full = "Das Spiel wird nicht gespeichert: der Datenträger ist voll.";
+    {
+        SqliteStore store(folder);
+        store.keep_aside();
+        // Room for a part of the copy but not for all of it, then none at all.
+        for (const off_t room : {4096, 0}) {
+            disk->fill(room);
+            store.flush(new_game);
+            EXPECT_EQ(store.trouble(), full) << room;
+            disk->make_room();
+        }
+        EXPECT_THAT(errors.str(), HasSubstr("No space left on device"));
+        EXPECT_THAT(errors.str(), testing::Not(HasSubstr("Input/output error")));
+        store.flush(new_game);
+        EXPECT_EQ(store.trouble(), "");
+
+        // And when the record itself finds no room.
+        disk->fill();
+        store.flush(old_game);
+        EXPECT_EQ(store.trouble(), full);
+        disk->make_room();
+    }
+    EXPECT_EQ(read_file(file.string() + ".damaged-1"), found);
+    EXPECT_EQ(next_start(), new_game);
 }
 
 TEST_F(StoredGame, ASecondCopyIsRefused) {

@@ -5,7 +5,9 @@
 
 #include "database/database.h"
 #include "desktop/storage/sqlite_store.h"
+#include "desktop/window/notice_plate.h"
 #include "support/cabinet.h"
+#include "support/small_disk.h"
 #include "window/desktop.h"
 
 namespace plenvik {
@@ -20,6 +22,8 @@ constexpr Size natural_size{stage_box.width, stage_box.height};
 constexpr Box credit{360, 3, 240, 36};
 constexpr Box autostart_button{330, 700, 110, 90};
 constexpr Box wall{146, 590, 318, 88};
+constexpr int plate_bottom = NoticePlate::place.y + NoticePlate::place.height;
+constexpr Box below_plate{0, plate_bottom, stage_box.width, stage_box.height - plate_bottom};
 
 class Program : public testing::Test {
 protected:
@@ -170,7 +174,46 @@ TEST_F(Program, ARunThatCannotSaveSaysSoInAWindowAndIsPlayed) {
     ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
     EXPECT_THAT(game->read_line(), testing::Optional(HasSubstr("nicht zugänglich")));
     desktop.place_window(natural_size);
+    ASSERT_TRUE(eventually(desktop.shows(menu.z.stage, below_plate)));
+    EXPECT_FALSE(desktop.shows(menu.z.stage, NoticePlate::place)()) << "The plate says so during play, too.";
+    EXPECT_TRUE(game->end(SIGTERM));
+}
+
+TEST_F(Program, ASaveThatFailsInPlayIsShownOnTheCabinetUntilSavingWorksAgain) {
+    std::optional<SmallDisk> disk;
+    try {
+        disk.emplace(folder);
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << error.what();
+    }
+    ASSERT_NO_FATAL_FAILURE(start(natural_size));
+    ASSERT_TRUE(eventually([&] { return stored("einst_titelsound") == 1; }));
+    disk->fill();
+    ASSERT_NO_FATAL_FAILURE(open_settings());
+    desktop.click(spot::title_music);
+
+    // The plate stands over the cabinet, and play goes on beside it.
+    const auto plate_hidden = desktop.shows(menu.z.stage, NoticePlate::place);
+    desktop.click(spot::close);
+    EXPECT_TRUE(eventually([&] { return !plate_hidden(); }));
+    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage, below_plate)));
+    EXPECT_THAT(game->read_line(), testing::Optional(HasSubstr("full")));
+    EXPECT_FALSE(plate_hidden());
+
+    disk->make_room();
+    EXPECT_TRUE(eventually([&] { return stored("einst_titelsound") == 0; }));
+    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    EXPECT_TRUE(game->end(SIGTERM));
+}
+
+TEST_F(Program, AGameThatWasNotReadWholeIsToldOfInAWindowBeforePlay) {
+    SqliteStore(folder).flush({{"logo_view", 0.0}, {"coins", 1'000'000.0}});
+    game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
+    ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }, 300));
+    EXPECT_FALSE(fs::exists(folder / "plenvik.db.damaged-1"));
+    desktop.place_window(natural_size);
     ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder / "plenvik.db.damaged-1"); }));
     EXPECT_TRUE(game->end(SIGTERM));
 }
 

@@ -1,7 +1,10 @@
 #include "desktop/storage/sqlite_store.h"
 
+#include <cerrno>
 #include <chrono>
 #include <iostream>
+#include <set>
+#include <string>
 #include <system_error>
 
 #include "database/database.h"
@@ -16,17 +19,27 @@ using namespace std::chrono_literals;
 constexpr auto patience_at_start = 2s;
 constexpr auto patience_in_play = 0s;
 
+/// A table made by hand need not keep its keys apart. Which value of a key found twice is the game's cannot
+/// be told, so it costs the key, as a value of another type does.
 Record read_record(Database& database) {
     Record record;
     if (!database.query("SELECT 1 FROM sqlite_schema").step()) {
         return record;
     }
+    std::set<std::string, std::less<>> seen;
+    std::set<std::string, std::less<>> twice;
     for (Statement row = database.query("SELECT key, value FROM record"); row.step();) {
-        if (row.is_number(1)) {
-            record.emplace(row.text(0), row.real(1));
+        std::string key = row.text(0);
+        if (!seen.insert(key).second) {
+            twice.insert(key);
+        } else if (row.is_number(1)) {
+            record.emplace(std::move(key), row.real(1));
         } else if (row.is_text(1)) {
-            record.emplace(row.text(0), row.text(1));
+            record.emplace(std::move(key), row.text(1));
         }
+    }
+    for (const std::string& key : twice) {
+        record.erase(key);
     }
     return record;
 }
@@ -51,15 +64,63 @@ void check_integrity(Database& database) {
     }
 }
 
-/// Runs `access`; if it finds the file damaged, moves that aside and runs it once more.
+/// Runs `access`; if it finds the file damaged, moves that aside and runs it once more. Returns where the
+/// damaged file went, if anywhere.
 template <typename Access>
-void past_damage(const std::filesystem::path& file, Access access) {
+std::filesystem::path past_damage(const std::filesystem::path& file, Access access) {
     try {
         access();
+        return {};
     } catch (const DatabaseDamaged&) {
-        const std::filesystem::path aside = move_aside(file);
+        std::filesystem::path aside = move_aside(file);
         std::cerr << "Plenvik: Die Datei des Spielstands ist beschädigt und heißt jetzt " << aside << ".\n";
         access();
+        return aside;
+    }
+}
+
+/// Someone put a game in place of the one that this run could not read.
+class GameNotLoaded : public std::runtime_error {
+public:
+    GameNotLoaded() : std::runtime_error("dort liegt ein Spiel, das nicht geladen wurde") {}
+};
+
+/// The errno that a failure comes down to, or 0.
+int system_cause(const std::exception& error) {
+    std::error_code cause;
+    if (const auto* database = dynamic_cast<const DatabaseError*>(&error)) {
+        cause = database->cause();
+    } else if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        cause = system->code();
+    }
+    const std::error_condition condition = cause.default_error_condition();
+    return condition.category() == std::generic_category() ? condition.value() : 0;
+}
+
+/// Why a save failed, in a few words for the player; the details go to standard error.
+std::string in_words(const std::exception& error) {
+    if (dynamic_cast<const GameNotLoaded*>(&error) != nullptr) {
+        return error.what();
+    }
+    if (dynamic_cast<const StoreInUse*>(&error) != nullptr) {
+        return "Plenvik läuft ein zweites Mal damit";
+    }
+    if (dynamic_cast<const DatabaseBusy*>(&error) != nullptr) {
+        return "ein anderes Programm sperrt die Datei";
+    }
+    if (dynamic_cast<const DatabaseRefused*>(&error) != nullptr) {
+        return "die Datei lehnt das Schreiben ab";
+    }
+    switch (system_cause(error)) {
+        case ENOSPC:
+        case EDQUOT:
+            return "der Datenträger ist voll";
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return "der Spielstand ist schreibgeschützt";
+        default:
+            return "die Datei lässt sich nicht schreiben";
     }
 }
 
@@ -70,7 +131,10 @@ StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits mit diesem
 SqliteStore::SqliteStore(const std::filesystem::path& folder) : file_(folder / "plenvik.db"), lock_(folder) {
     try {
         claim_folder();
-        past_damage(file_, [this] { read(); });
+        if (const auto aside = past_damage(file_, [this] { read(); }); !aside.empty()) {
+            tell_where_kept("Die Datei des Spielstands war beschädigt; ein neues Spiel beginnt. Sie bleibt",
+                            aside);
+        }
     } catch (const StoreInUse&) {
         throw;
     } catch (const DatabaseBusy& error) {
@@ -95,7 +159,7 @@ Record SqliteStore::load() {
 }
 
 void SqliteStore::flush(const Record& record) {
-    if (record == saved_ && !in_trouble_) {
+    if (record == saved_ && trouble_.empty()) {
         return;
     }
     try {
@@ -107,14 +171,27 @@ void SqliteStore::flush(const Record& record) {
         }
         keep_found_ = false;
         saved_ = record;
-        in_trouble_ = false;
+        trouble_.clear();
     } catch (const std::exception& error) {
         report_trouble("lässt sich zurzeit nicht speichern", error);
     }
 }
 
 void SqliteStore::keep_aside() {
-    keep_found_ = !saved_.empty();
+    if (keep_found_ || saved_.empty()) {
+        return;
+    }
+    keep_found_ = true;
+    // The copy is made at the next flush that writes, and takes the first free name then, as now.
+    tell_where_kept(
+        "Der Spielstand ließ sich nicht ganz lesen; was fehlte, beginnt neu. Er bleibt, wie er war,",
+        name_aside(file_));
+}
+
+void SqliteStore::tell_where_kept(std::string_view what_happened, const std::filesystem::path& aside) {
+    notices_.push_back(
+        {std::string(what_happened) + " als " + aside.filename().string() + " erhalten, im Ordner:",
+         aside.parent_path().string()});
 }
 
 void SqliteStore::claim_folder() {
@@ -134,7 +211,7 @@ void SqliteStore::cannot_read(const std::exception& error, std::string_view reas
     // Where there is no file, this run saves once it can, and there is no game to lose.
     std::error_code unknown;
     if (std::filesystem::exists(file_, unknown) || unknown) {
-        warning_ = "Dieses Spiel wird nicht gespeichert: " + std::string(reason);
+        notices_.push_back({"Dieses Spiel wird nicht gespeichert: " + std::string(reason), ""});
     }
 }
 
@@ -170,7 +247,7 @@ void SqliteStore::write(const Record& record) {
     database.execute("PRAGMA synchronous = EXTRA");
     Transaction transaction(database);
     if (!may_replace_ && !read_record(database).empty()) {
-        throw std::runtime_error("dort liegt ein Spiel, das nicht geladen wurde");
+        throw GameNotLoaded();
     }
     may_replace_ = true;
     write_record(database, record);
@@ -178,11 +255,11 @@ void SqliteStore::write(const Record& record) {
 }
 
 void SqliteStore::report_trouble(std::string_view consequence, const std::exception& cause) {
-    if (!in_trouble_) {
+    if (trouble_.empty()) {
         std::cerr << "Plenvik: Der Spielstand " << file_ << ' ' << consequence << " (" << cause.what()
                   << ").\n";
     }
-    in_trouble_ = true;
+    trouble_ = "Das Spiel wird nicht gespeichert: " + in_words(cause) + ".";
 }
 
 }  // namespace plenvik

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "desktop/storage/folder_lock.h"
 #include "platform/store.h"
@@ -20,8 +22,9 @@ public:
 ///  - A damaged file is moved aside, and a record that the game could not take whole is copied aside.
 ///  - A record that could not be read at the start is left alone; this run then saves nothing.
 ///  - A flush that fails leaves the last good record, and the next flush tries again.
-/// Each spell of trouble, and each file kept aside, gets one line on standard error. A flush that changes
-/// nothing touches no disk.
+/// Each spell of trouble, and each file kept aside, gets one line on standard error; the player is told of
+/// the files kept aside at the start through notices, and of the trouble while it lasts. A flush that
+/// changes nothing touches no disk.
 class SqliteStore final : public Store {
 public:
     /// Creates the folder if need be, and reads the record. Throws StoreInUse and nothing else.
@@ -36,8 +39,17 @@ public:
     /// Keeps a copy of the file as it was found at the next flush that writes.
     void keep_aside() override;
 
-    /// Why this run saves nothing, for the player and in German; empty if it saves.
-    const std::string& warning() const { return warning_; }
+    /// What the player is to read before play, in German.
+    struct Notice {
+        std::string text;
+        std::string place;  ///< A folder, to be shown on a line of its own; may be empty.
+    };
+
+    /// Each notice once: why this run saves nothing, or where a game that was not taken whole is kept.
+    std::vector<Notice> take_notices() { return std::exchange(notices_, {}); }
+
+    /// Why saving fails, for the player and in German; empty while it works.
+    const std::string& trouble() const { return trouble_; }
 
 private:
     void claim_folder();
@@ -45,6 +57,7 @@ private:
     void write_keeping_found(const Record& record);
     void read();
     void write(const Record& record);
+    void tell_where_kept(std::string_view what_happened, const std::filesystem::path& aside);
     void report_trouble(std::string_view consequence, const std::exception& cause);
 
     std::filesystem::path file_;
@@ -52,8 +65,8 @@ private:
     Record saved_;
     bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
     bool keep_found_ = false;
-    bool in_trouble_ = false;
-    std::string warning_;
+    std::vector<Notice> notices_;
+    std::string trouble_;
 };
 
 }  // namespace plenvik

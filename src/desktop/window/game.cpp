@@ -22,7 +22,8 @@ std::mt19937_64 freshly_seeded() {
 
 Game::Game(const std::filesystem::path& asset_dir, const std::filesystem::path& data_dir,
            std::string_view rangliste_url)
-    : window_(asset_dir),
+    : asset_dir_(asset_dir),
+      window_(asset_dir),
       store_(data_dir),
       mixer_(asset_dir / "sounds"),
       http_(make_http_client(rangliste_url, data_dir)),
@@ -30,9 +31,7 @@ Game::Game(const std::filesystem::path& asset_dir, const std::filesystem::path& 
       automat_({mixer_, store_, *http_, *this, *this, *this}, rangliste_url),
       takte_(takt_period, Clock::now()) {
     // Before the first frame, or the player would take the new game for the stored one.
-    if (!store_.warning().empty()) {
-        show_message_box(asset_dir, store_.warning());
-    }
+    tell_player();
 }
 
 bool Game::turn() {
@@ -40,7 +39,10 @@ bool Game::turn() {
     if (running_) {
         http_->poll();
         serve_clocks();
+        window_.set_notice(store_.trouble());
         draw();
+        // The machine finds a game that it cannot take whole as it starts up, before play.
+        tell_player();
     }
     return running_;
 }
@@ -102,6 +104,12 @@ void Game::serve_clocks() {
     }
     if (timer_ && timer_->take_beats(now) > 0) {
         on_time_();
+    }
+}
+
+void Game::tell_player() {
+    for (const SqliteStore::Notice& notice : store_.take_notices()) {
+        show_message_box(asset_dir_, notice.text, notice.place);
     }
 }
 

@@ -39,7 +39,9 @@ private:
     void serve(const SDL_Event& event);
     void serve_clocks();
     void draw();
+    void tell_player();
 
+    std::filesystem::path asset_dir_;
     // The window comes first: if there can be none, the stored game stays untouched.
     Window window_;
     SqliteStore store_;

@@ -33,7 +33,8 @@ bool is_framed(SDL_Window& window) {
 
 }  // namespace
 
-Window::Window(const std::filesystem::path& asset_dir) : stage_renderer_(*renderer_, asset_dir) {
+Window::Window(const std::filesystem::path& asset_dir)
+    : stage_renderer_(*renderer_, asset_dir), notice_plate_(*renderer_, asset_dir / "fonts") {
     set_icon(*window_, asset_dir / "pictures/icon.png");
     SDL_ShowWindow(window_.get());
 }
@@ -79,9 +80,14 @@ Point Window::to_stage(int x, int y) const {
     return stage_point({x, y}, size, scaling_);
 }
 
+void Window::set_notice(const std::string& notice) {
+    exposed_ |= notice_plate_.set_text(notice);
+}
+
 void Window::notice(const SDL_Event& event) {
     if (event.type == SDL_RENDER_DEVICE_RESET) {
         stage_renderer_.reload();
+        notice_plate_.reload();
     } else if (event.type == SDL_WINDOWEVENT) {
         exposed_ |= event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
@@ -95,9 +101,11 @@ bool Window::show(const Stage& stage, double fraction) {
     }
     Size pixels;
     SDL_GetRendererOutputSize(renderer_.get(), &pixels.width, &pixels.height);
-    stage_renderer_.set_viewport(stage_viewport(pixels, scaling_));
+    const SDL_Rect viewport = stage_viewport(pixels, scaling_);
+    stage_renderer_.set_viewport(viewport);
     if (stage_renderer_.update(stage, fraction) || exposed_) {
         stage_renderer_.draw();
+        notice_plate_.draw(viewport);
         SDL_RenderPresent(renderer_.get());
         exposed_ = false;
     }

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "desktop/graphics/stage_renderer.h"
 #include "desktop/window/display.h"
+#include "desktop/window/notice_plate.h"
 #include "platform/host.h"
 #include "stage/stage.h"
 
@@ -22,6 +24,9 @@ public:
 
     /// The stage pixel under a point given by a mouse event.
     Point to_stage(int x, int y) const;
+
+    /// Shows the text on a plate over the stage until it is replaced; an empty one shows none.
+    void set_notice(const std::string& notice);
 
     /// Notes the events that call for a new frame.
     void notice(const SDL_Event& event);
@@ -42,6 +47,7 @@ private:
     WindowHandle window_ = Display::open_window();
     graphics::RendererHandle renderer_ = Display::make_renderer(*window_);
     StageRenderer stage_renderer_;
+    NoticePlate notice_plate_;
     Scaling scaling_ = Scaling::show_all;
     /// Where the window was before it was made to fill the screen by hand.
     std::optional<SDL_Rect> placed_by_hand_;

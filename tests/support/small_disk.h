@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace plenvik {
+
+/// A real disk of its own, a small tmpfs over a folder, that a test can fill: a write then fails with
+/// ENOSPC, as on a disk that is full, and not with the EFBIG of a file size limit. The mount is seen by
+/// this process and those that it starts from now on, and by no other.
+class SmallDisk {
+public:
+    /// Throws std::system_error where the process may not mount.
+    explicit SmallDisk(std::filesystem::path folder) : folder_(std::move(folder)) {
+        std::filesystem::create_directories(folder_);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
+            throw std::system_error(errno, std::generic_category(), "mount " + folder_.string());
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    ~SmallDisk() { umount2(folder_.c_str(), MNT_DETACH); }
+
+    /// Leaves no more than `room` bytes free, in whole pages.
+    void fill(off_t room = 0) const {
+        const int descriptor = open(filler().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        const std::vector<char> block(65536);
+        while (write(descriptor, block.data(), block.size()) > 0) {
+        }
+        const off_t size = lseek(descriptor, 0, SEEK_END);
+        if (ftruncate(descriptor, size > room ? size - room : 0) != 0) {
+            throw std::system_error(errno, std::generic_category(), "ftruncate");
+        }
+        close(descriptor);
+    }
+
+    void make_room() const { std::filesystem::remove(filler()); }
+
+private:
+    std::filesystem::path filler() const { return folder_ / "filler"; }
+
+    std::filesystem::path folder_;
+};
+
+}  // namespace plenvik
