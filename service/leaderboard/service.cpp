@@ -5,12 +5,14 @@
 
 #include "leaderboard/customer_id.h"
 #include "leaderboard/text.h"
+#include "shell/maskierte_zahl.h"
 
 namespace plenvik::leaderboard {
 namespace {
 
 constexpr std::size_t longest_target = 1024;
-constexpr double largest_number = 1e12;
+// As high as the game's counters go, so that no game is ever refused for having played too well.
+constexpr auto largest_number = static_cast<double>(hoechster_stand);
 
 struct PageRequest {
     std::string id;

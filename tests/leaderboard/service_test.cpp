@@ -5,6 +5,7 @@
 
 #include "leaderboard/customer_id.h"
 #include "leaderboard/requests.h"
+#include "shell/maskierte_zahl.h"
 #include "support/temp_folder.h"
 
 namespace plenvik::leaderboard {
@@ -83,6 +84,12 @@ TEST_F(Leaderboard, NoTotalEverGoesDown) {
     EXPECT_EQ(enter(10, "600.5", "0", "7"), "1;Android100000;7;6;" + id_of(10) + ";6,00;ok;1");
 }
 
+TEST_F(Leaderboard, TakesTotalsAsHighAsTheGameKeepsThem) {
+    const std::string top = std::to_string(hoechster_stand);
+    EXPECT_EQ(enter(10, top.c_str(), top.c_str(), top.c_str()),
+              "1;Android100000;" + top + ';' + top + ';' + id_of(10) + ";10000000000000,00;ok;1");
+}
+
 TEST_F(Leaderboard, HasTwelveRowsAPage) {
     for (int player = 10; player <= 22; ++player) {
         daten(page_request(player));
@@ -109,6 +116,10 @@ TEST_F(Leaderboard, NoNameBreaksTheReply) {
         {"%EF%BB%BFa%C2%AD%E2%80%8B%E2%80%8D%E2%81%A0b", "ab"},
         {"a%E2%80%A8%E2%80%A9%EE%80%80%F3%B0%80%80%CD%B8b", "ab"},
         {"%E3%85%A4%E1%85%9F%EF%BE%A0", ""},
+        // Format characters that are not default-ignorable, so that only their category leaves them out.
+        {"a%D8%80%DB%9D%DC%8Fb", "ab"},
+        {"a%EF%BF%B9%EF%BF%BA%EF%BF%BBb", "ab"},
+        {"a%F0%91%82%BD%F0%93%90%B0b", "ab"},
         {"%E2%80%AE" + std::string(13, 'x') + "y", std::string(13, 'x')},
     };
     for (const auto& [sent, published] : sent_and_published) {
@@ -118,14 +129,26 @@ TEST_F(Leaderboard, NoNameBreaksTheReply) {
     }
 }
 
+TEST(CustomerIdHash, IsTheHmacSha256OfTheIdUnderTheWholeKey) {
+    IdKey key{};
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        key[i] = static_cast<unsigned char>(i);
+    }
+    // From another tool: printf %s 10000012345678901234 | openssl dgst -sha256 -mac HMAC -macopt
+    // hexkey:000102...1e1f
+    EXPECT_EQ(hash_customer_id(key, id_of(10)),
+              "A35647E642536C2755853EAE4D8BD0AFBDD9C5FFEA98E4A653C3FA6E8D27A750");
+}
+
 TEST_F(Leaderboard, BadRequestsAreRefusedAndChangeNothing) {
     std::vector<std::string> bad{"/plenvik_x/rangliste.php", page_request(11, {{"rl_name", "%4"}}),
                                  page_request(11, {{"rl_name", "%zz"}})};
     for (const std::string& id : {std::string(), id_of(1), id_of(111), id_of(-1)}) {
         bad.push_back(page_request(11, {{"kundenid", id}}));
     }
+    const std::string beyond = std::to_string(hoechster_stand + 1);
     for (const char* variable : {"rl_coins", "rl_titan", "rl_latinum", "rl_pages"}) {
-        for (const char* value : {"", "-1", "1000000000001", "1e3", "nan", "inf", "8,40"}) {
+        for (const char* value : {"", "-1", beyond.c_str(), "1e3", "nan", "inf", "8,40"}) {
             bad.push_back(page_request(11, {{variable, value}}));
         }
     }
