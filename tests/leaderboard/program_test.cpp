@@ -176,6 +176,31 @@ TEST_F(ServiceProgram, EntersEveryPlayerOfABurst) {
     EXPECT_THAT(last->body, testing::EndsWith("ok%3B41"));
 }
 
+TEST_F(ServiceProgram, TellsWhyItDoesNotStartWithoutTheKeyOfItsDatabase) {
+    const std::filesystem::path database = folder.path() / "board.db";
+    const std::filesystem::path key_file = folder.path() / "board.db.key";
+    const httplib::Result before = client().Get(page_request(10));
+    ASSERT_TRUE(before && service.stop());
+    std::filesystem::rename(key_file, folder.path() / "backup.key");
+
+    ServiceProcess without_key(database, 0, folder.path() / "errors");
+    EXPECT_EQ(without_key.port(), 0);
+    EXPECT_FALSE(without_key.stop());
+    const std::string errors = read_file(folder.path() / "errors");
+    EXPECT_EQ(
+        errors.substr(0, errors.find('\n')),
+        "plenvik-rangliste: " + database.string() + " was made with a key that " + key_file.string() +
+            " should hold, but there is no such file. Nothing was changed: put the key's backup there, or "
+            "name it with --key-file, and its players reach their rows again.");
+    EXPECT_FALSE(std::filesystem::exists(key_file));
+
+    std::filesystem::rename(folder.path() / "backup.key", key_file);
+    const ServiceProcess with_key(database);
+    const httplib::Result after = httplib::Client("127.0.0.1", with_key.port()).Get(page_request(10));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->body, before->body);
+}
+
 TEST_F(ServiceProgram, DoesNotShareItsPort) {
     EXPECT_EQ(ServiceProcess(folder.path() / "other.db", service.port()).port(), 0);
 }
