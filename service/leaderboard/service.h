@@ -30,7 +30,7 @@ public:
     /// The key is kept in `key_file`, or else beside the database with ".key" added to its name. A database
     /// that keeps the check of a key opens only with that key. Any other takes the key that is there, or one
     /// made there when there is none, and keeps its check. Throws DatabaseError, and std::runtime_error for
-    /// the key, and then has changed nothing but to make a database that was not there.
+    /// the key, and then has touched no row and made no key.
     explicit Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file = {});
 
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
