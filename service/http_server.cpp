@@ -1,5 +1,6 @@
 #include "http_server.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <iostream>
@@ -46,7 +47,9 @@ Received receive_request(socket_t socket) {
             request.arrival = Arrival::too_slow;
             return request;
         }
-        const ssize_t size = recv(socket, chunk.data(), chunk.size(), 0);
+        // Never past the bound, so that where it falls does not depend on how the bytes arrive.
+        const ssize_t size =
+            recv(socket, chunk.data(), std::min(chunk.size(), largest_request - request.text.size()), 0);
         if (size <= 0) {
             return request;
         }

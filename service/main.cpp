@@ -82,8 +82,9 @@ bool serve_until(const sigset_t& stop_signals, HttpServer& server) {
 }
 
 bool run(const Options& options) {
-    const sigset_t stop_signals = block_stop_signals();
+    // Until the server's threads start, a stop signal may end the service as it stands.
     Service service(options.database_file, options.key_file);
+    const sigset_t stop_signals = block_stop_signals();
     HttpServer server(service);
     const int port = server.open_port(options.host, options.port);
     std::cout << "Listening on " << options.host << ':' << port << std::endl;

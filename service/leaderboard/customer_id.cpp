@@ -1,9 +1,9 @@
 #include "leaderboard/customer_id.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <span>
 #include <stdexcept>
 #include <system_error>
@@ -12,6 +12,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "leaderboard/text.h"
@@ -46,13 +47,55 @@ std::string in_hexadecimal(std::span<const unsigned char> bytes) {
     return text;
 }
 
-IdKey read_key(const fs::path& file) {
-    if ((fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all)) !=
-        fs::perms::none) {
+/// Databases depend on it: it must never change.
+constexpr std::string_view checked_text = "plenvik-rangliste key check";
+
+/// The start of what `file` holds, if it is a regular file that only its owner may read. Opened without
+/// waiting, so that a named pipe in its place cannot hold up the start.
+std::string read_private_file(const fs::path& file, int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot read " + file.string());
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw std::runtime_error(file.string() + " is not a regular file");
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         throw std::runtime_error(file.string() + " may be read by others than its owner");
     }
-    std::string text;
-    std::ifstream(file) >> text;
+    std::array<char, 256> start{};
+    const ssize_t size = read(descriptor, start.data(), start.size());
+    if (size < 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot read " + file.string());
+    }
+    return {start.data(), static_cast<std::size_t>(size)};
+}
+
+struct ClosedAtEnd {
+    explicit ClosedAtEnd(int opened) : descriptor(opened) {}
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+    ~ClosedAtEnd() { close(descriptor); }
+    int descriptor;
+};
+
+/// For a key file that cannot be opened: none if nothing is there, and otherwise why not.
+std::optional<IdKey> no_key(const fs::path& file, int error) {
+    std::error_code ignored;
+    const bool is_link = fs::is_symlink(fs::symlink_status(file, ignored));
+    if (error == ENOENT && is_link) {
+        throw std::runtime_error(file.string() + " is a symbolic link to " +
+                                 fs::read_symlink(file, ignored).string() + ", which does not exist");
+    }
+    if (error != ENOENT) {
+        throw std::system_error(error, std::generic_category(), "cannot read " + file.string());
+    }
+    return std::nullopt;
+}
+
+IdKey parse_key(const fs::path& file, std::string_view text) {
+    const std::size_t first = std::min(text.find_first_not_of(" \t\r\n"), text.size());
+    text = text.substr(first, text.find_first_of(" \t\r\n", first) - first);
     IdKey key{};
     bool good = text.size() == 2 * key.size();
     for (std::size_t i = 0; good && i < key.size(); ++i) {
@@ -67,7 +110,7 @@ IdKey read_key(const fs::path& file) {
 
 /// Written under a name of its own and then linked in place, so that no one reads half a key, and of two
 /// services that start at once both keep the one that came first.
-void make_key(const fs::path& file) {
+void write_new_key(const fs::path& file) {
     IdKey key{};
     fill_at_random(key);
     const std::string text = in_hexadecimal(key) + '\n';
@@ -126,11 +169,26 @@ std::string unkeyed_hash(std::string_view id) {
     return in_hexadecimal(digest);
 }
 
-IdKey load_or_make_key(const fs::path& file) {
-    if (!fs::exists(file)) {
-        make_key(file);
+std::string key_check(const IdKey& key) {
+    return hash_customer_id(key, checked_text);
+}
+
+std::optional<IdKey> read_key(const fs::path& file) {
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) {
+        return no_key(file, errno);
     }
-    return read_key(file);
+    const ClosedAtEnd closing(descriptor);
+    return parse_key(file, read_private_file(file, descriptor));
+}
+
+IdKey make_key(const fs::path& file) {
+    write_new_key(file);
+    const std::optional<IdKey> key = read_key(file);
+    if (!key) {
+        throw std::runtime_error(file.string() + " was removed as soon as it was made");
+    }
+    return *key;
 }
 
 }  // namespace plenvik::leaderboard

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,15 @@ std::string hash_customer_id(const IdKey& key, std::string_view id);
 /// What was stored before the hash had a key: the plain SHA-256, which anyone can work out for each id.
 std::string unkeyed_hash(std::string_view id);
 
-/// Reads the key from `file`, which only its owner may read, or makes one there, at once whole, if there is
-/// none. The file holds 64 hexadecimal digits. Throws std::runtime_error and std::system_error.
-IdKey load_or_make_key(const std::filesystem::path& file);
+/// What a database keeps to know its key by: a keyed hash of a fixed text, which does not give the key away.
+std::string key_check(const IdKey& key);
+
+/// Reads the key from `file`, which only its owner may read and which holds 64 hexadecimal digits; none if
+/// there is no such file. Throws std::runtime_error and std::system_error, which say what is wrong with it.
+std::optional<IdKey> read_key(const std::filesystem::path& file);
+
+/// Makes a key in `file`, at once whole, unless another process has just made one there; returns the one
+/// that is there then. Throws as read_key.
+IdKey make_key(const std::filesystem::path& file);
 
 }  // namespace plenvik::leaderboard

@@ -18,6 +18,19 @@ Ranking::Ranking(const std::filesystem::path& file) : database_(file, std::chron
             titan   INTEGER NOT NULL,
             latinum INTEGER NOT NULL))");
     database_.execute("CREATE INDEX IF NOT EXISTS by_rank ON player (coins DESC, titan DESC, latinum DESC)");
+    database_.execute(R"(
+        CREATE TABLE IF NOT EXISTS key_check (
+            one   INTEGER PRIMARY KEY CHECK (one = 1),
+            check_hash TEXT NOT NULL))");
+}
+
+std::optional<std::string> Ranking::key_check() {
+    Statement check = database_.query("SELECT check_hash FROM key_check");
+    return check.step() ? std::optional(check.text(0)) : std::nullopt;
+}
+
+void Ranking::record_key_check(const std::string& check) {
+    database_.execute("INSERT OR IGNORE INTO key_check (one, check_hash) VALUES (1, ?1)", check);
 }
 
 std::int64_t Ranking::enter(const Player& player) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
 
     /// Moves the row stored under `old_hash`, if there is one, to `new_hash`, in place of any row there.
     void rename(const std::string& old_hash, const std::string& new_hash);
+
+    /// The check of the key that the ids are stored under, once one has been recorded.
+    std::optional<std::string> key_check();
+
+    /// Unless there is one already.
+    void record_key_check(const std::string& check);
 
     /// Pages count from 0; those beyond the end are empty.
     std::vector<Row> page(std::int64_t number);

@@ -5,12 +5,14 @@
 
 #include "leaderboard/customer_id.h"
 #include "leaderboard/text.h"
+#include "shell/maskierte_zahl.h"
 
 namespace plenvik::leaderboard {
 namespace {
 
 constexpr std::size_t longest_target = 1024;
-constexpr double largest_number = 1e12;
+// As high as the game's counters go, so that no game is ever refused for having played too well.
+constexpr auto largest_number = static_cast<double>(hoechster_stand);
 
 struct PageRequest {
     std::string id;
@@ -62,10 +64,38 @@ std::filesystem::path beside(const std::filesystem::path& database_file) {
     return key_file += ".key";
 }
 
+/// Says that the rows are safe, and how to reach them again.
+std::runtime_error refusal(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
+                           bool key_found) {
+    const std::string cause = key_found ? " was made with another key than the one in " + key_file.string()
+                                        : " was made with a key that " + key_file.string() +
+                                              " should hold, but there is no such file";
+    return std::runtime_error(
+        database_file.string() + cause +
+        ". Nothing was changed: put the key's backup there, or name it with --key-file, "
+        "and its players reach their rows again.");
+}
+
+/// A new key only where no row can be stored under another: in a new database, or in one from before the ids
+/// had a key, whose rows are under the plain hash. A database from before the check takes the key there is.
+IdKey key_of(Ranking& ranking, const std::filesystem::path& database_file,
+             const std::filesystem::path& key_file) {
+    std::optional<IdKey> key = read_key(key_file);
+    if (!ranking.key_check()) {
+        key = key ? key : make_key(key_file);
+        ranking.record_key_check(key_check(*key));  // Of two services that start at once, the first wins.
+    }
+    if (!key || ranking.key_check() != key_check(*key)) {
+        throw refusal(database_file, key_file, key.has_value());
+    }
+    return *key;
+}
+
 }  // namespace
 
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file)
-    : key_(load_or_make_key(key_file.empty() ? beside(database_file) : key_file)), ranking_(database_file) {}
+    : ranking_(database_file),
+      key_(key_of(ranking_, database_file, key_file.empty() ? beside(database_file) : key_file)) {}
 
 Reply Service::answer(std::string_view target) {
     if (target.size() > longest_target) {

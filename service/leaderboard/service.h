@@ -27,8 +27,10 @@ struct Reply {
 /// Only the asker's own row has an id. Other variables are ignored.
 class Service {
 public:
-    /// The key is kept in `key_file`, or else beside the database with ".key" added to its name, and made at
-    /// the first start (see load_or_make_key). Throws DatabaseError, and std::runtime_error for the key.
+    /// The key is kept in `key_file`, or else beside the database with ".key" added to its name. A database
+    /// that keeps the check of a key opens only with that key. Any other takes the key that is there, or one
+    /// made there when there is none, and keeps its check. Throws DatabaseError, and std::runtime_error for
+    /// the key, and then has touched no row and made no key.
     explicit Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file = {});
 
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
@@ -38,9 +40,9 @@ public:
 private:
     Reply answer_page(std::string_view query);
 
-    IdKey key_;
     std::mutex mutex_;
-    Ranking ranking_;
+    Ranking ranking_;  ///< First, so that no key is made beside a file that is no database.
+    IdKey key_;
 };
 
 }  // namespace plenvik::leaderboard

@@ -40,32 +40,18 @@ bool is_unreserved(char c) {
 }
 
 /// Characters that show nothing of their own, or change how those around them show: controls, format
-/// characters (direction marks, overrides and isolates among them), line and paragraph separators, private
-/// and unassigned code points, and the default-ignorable ones such as the Hangul fillers.
+/// characters (the direction marks, overrides and isolates are all among them), line and paragraph
+/// separators, private and unassigned code points, and the default-ignorable ones such as the Hangul fillers.
+/// Surrogates never get here, since utf8proc_iterate takes them for bytes that are not UTF-8.
 bool is_hidden(utf8proc_int32_t code) {
     const utf8proc_property_t& property = *utf8proc_get_property(code);
     switch (property.category) {
         case UTF8PROC_CATEGORY_CC:
         case UTF8PROC_CATEGORY_CF:
-        case UTF8PROC_CATEGORY_CS:
         case UTF8PROC_CATEGORY_CO:
         case UTF8PROC_CATEGORY_CN:
         case UTF8PROC_CATEGORY_ZL:
         case UTF8PROC_CATEGORY_ZP:
-            return true;
-        default:
-            break;
-    }
-    switch (property.bidi_class) {
-        case UTF8PROC_BIDI_CLASS_LRE:
-        case UTF8PROC_BIDI_CLASS_LRO:
-        case UTF8PROC_BIDI_CLASS_RLE:
-        case UTF8PROC_BIDI_CLASS_RLO:
-        case UTF8PROC_BIDI_CLASS_PDF:
-        case UTF8PROC_BIDI_CLASS_LRI:
-        case UTF8PROC_BIDI_CLASS_RLI:
-        case UTF8PROC_BIDI_CLASS_FSI:
-        case UTF8PROC_BIDI_CLASS_PDI:
             return true;
         default:
             return property.ignorable != 0;

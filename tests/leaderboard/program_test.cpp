@@ -20,21 +20,34 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-/// Sends the request, a byte each `pause` unless that is zero and until the service answers, and then reads
-/// until it hangs up. Returns the status line of the reply, "reset" if the connection was reset, or "".
-std::string status_line(int port, std::string_view request, std::chrono::milliseconds pause = 0ms) {
+struct Sent {
+    std::string status;      ///< The status line of the reply, "reset" if the connection was reset, or "".
+    std::size_t bytes = 0;   ///< How much of the request had gone out when the reply came.
+    Clock::duration took{};  ///< From the first piece sent to the last.
+};
+
+/// Sends the pieces, each after `pause` but the first, until the service answers, and then reads until it
+/// hangs up.
+Sent send_in_pieces(int port, const std::vector<std::string_view>& pieces, std::chrono::milliseconds pause) {
     const int socket = connect_to_loopback(port);
     const auto answered = [socket] {
         char byte = 0;
         return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
     };
-    bool sent = true;
-    for (std::size_t at = 0; sent && at < request.size() && !answered();) {
-        const std::size_t part = pause > 0ms ? 1 : request.size() - at;
-        const ssize_t size = send(socket, request.data() + at, part, MSG_NOSIGNAL);
-        sent = size > 0;
-        at += sent ? size : 0;
-        std::this_thread::sleep_for(pause);
+    Sent sent;
+    bool sending = true;
+    const auto start = Clock::now();
+    for (std::size_t piece = 0; sending && piece < pieces.size() && !answered(); ++piece) {
+        if (piece > 0) {
+            std::this_thread::sleep_for(pause);
+        }
+        for (std::string_view rest = pieces[piece]; sending && !rest.empty();) {
+            const ssize_t size = send(socket, rest.data(), rest.size(), MSG_NOSIGNAL);
+            sending = size > 0;
+            rest.remove_prefix(sending ? size : 0);
+            sent.bytes += sending ? size : 0;
+        }
+        sent.took = Clock::now() - start;
     }
     std::string reply;
     std::array<char, 4096> chunk{};
@@ -42,9 +55,22 @@ std::string status_line(int port, std::string_view request, std::chrono::millise
     while ((size = recv(socket, chunk.data(), chunk.size(), 0)) > 0) {
         reply.append(chunk.data(), size);
     }
-    const bool reset = !sent || size < 0;
     close(socket);
-    return reset ? "reset" : reply.substr(0, reply.find("\r\n"));
+    sent.status = !sending || size < 0 ? "reset" : reply.substr(0, reply.find("\r\n"));
+    return sent;
+}
+
+/// Sends the request a byte each `pause`.
+Sent trickle(int port, std::string_view request, std::chrono::milliseconds pause) {
+    std::vector<std::string_view> bytes;
+    for (std::size_t at = 0; at < request.size(); ++at) {
+        bytes.push_back(request.substr(at, 1));
+    }
+    return send_in_pieces(port, bytes, pause);
+}
+
+std::string status_line(int port, std::string_view request) {
+    return send_in_pieces(port, {request}, 0ms).status;
 }
 
 class ServiceProgram : public testing::Test {
@@ -85,23 +111,55 @@ TEST_F(ServiceProgram, DoesNotReadAFloodOfHeadersNorAnEndlessTargetButSaysSo) {
     EXPECT_EQ(status(client().Get(id_request)), 200);
 }
 
-TEST_F(ServiceProgram, GivesARequestTwoSecondsToArrive) {
-    const std::string request = "GET /plenvik_x/kundenid.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    EXPECT_EQ(status_line(service.port(), request + "\r\n", 15ms), "HTTP/1.1 200 OK");
-    const auto start = Clock::now();
-    EXPECT_EQ(status_line(service.port(), request + "X-Slow: " + std::string(1000, 'x'), 100ms),
-              "HTTP/1.1 408 Request Timeout");
-    EXPECT_LT(Clock::now() - start, 3s);
+/// Short header lines, `size` bytes in all.
+std::string header_lines(std::size_t size) {
+    std::string lines;
+    while (lines.size() + 12 + 5 <= size) {
+        lines += "X-Short: 1\r\n";
+    }
+    return lines + "X: " + std::string(size - lines.size() - 5, 'x') + "\r\n";
 }
 
+TEST_F(ServiceProgram, RefusesARequestOverItsBoundHoweverItArrives) {
+    const std::string start = "GET /plenvik_x/kundenid.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const std::string head = start + header_lines(16'383 - start.size());
+    const std::string rest = header_lines(3'598) + "\r\n";
+    EXPECT_EQ(status_line(service.port(), head + rest), "HTTP/1.1 431 Request Header Fields Too Large");
+    EXPECT_EQ(send_in_pieces(service.port(), {head, rest}, 100ms).status,
+              "HTTP/1.1 431 Request Header Fields Too Large");
+    const std::string within = start + header_lines(16'382 - start.size()) + "\r\n";
+    EXPECT_EQ(send_in_pieces(service.port(), {within.substr(0, 16'000), within.substr(16'000)}, 100ms).status,
+              "HTTP/1.1 200 OK");
+}
+
+// Under load every pause may last longer than asked, never shorter; so the tests below count what went out
+// and look at the clock only to see whether a run could prove anything.
+TEST_F(ServiceProgram, GivesARequestTwoSecondsToArrive) {
+    const std::string request = "GET /plenvik_x/kundenid.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const Sent in_time = trickle(service.port(), request + "\r\n", 15ms);
+    if (in_time.took < 1500ms) {
+        EXPECT_EQ(in_time.status, "HTTP/1.1 200 OK");
+    }
+    // At 100 ms a byte, the 30th went out no sooner than three seconds after the first.
+    const Sent endless = trickle(service.port(), request + "X-Slow: " + std::string(1000, 'x'), 100ms);
+    EXPECT_EQ(endless.status, "HTTP/1.1 408 Request Timeout");
+    EXPECT_LT(endless.bytes, 30);
+}
+
+// With fewer workers than connections, a request would be answered only once some slow connection had been
+// let go. So each request answered while none was proves it; one during which the slow ones' two seconds ran
+// out proves nothing, and another is sent.
 TEST_F(ServiceProgram, AnswersPromptlyWhileThreeHundredConnectionsTrickle) {
     const SlowClients slow(service.port(), 300, 200ms);
-    std::this_thread::sleep_for(500ms);
-    for (int request = 0; request < 3; ++request) {
-        const auto start = Clock::now();
-        EXPECT_EQ(status(client().Get(id_request)), 200);
-        EXPECT_LT(Clock::now() - start, 2s);
+    slow.wait_for_passes(1);
+    int proofs = 0;
+    for (int request = 0; request < 20 && proofs < 3; ++request) {
+        const int hung_up = slow.hung_up();
+        ASSERT_EQ(status(client().Get(id_request)), 200);
+        slow.wait_for_passes(2);  // The first may have passed a connection before the service let it go.
+        proofs += slow.hung_up() == hung_up ? 1 : 0;
     }
+    EXPECT_EQ(proofs, 3);
 }
 
 TEST_F(ServiceProgram, EntersEveryPlayerOfABurst) {
@@ -116,6 +174,31 @@ TEST_F(ServiceProgram, EntersEveryPlayerOfABurst) {
     const httplib::Result last = client().Get(page_request(50));
     ASSERT_TRUE(last);
     EXPECT_THAT(last->body, testing::EndsWith("ok%3B41"));
+}
+
+TEST_F(ServiceProgram, TellsWhyItDoesNotStartWithoutTheKeyOfItsDatabase) {
+    const std::filesystem::path database = folder.path() / "board.db";
+    const std::filesystem::path key_file = folder.path() / "board.db.key";
+    const httplib::Result before = client().Get(page_request(10));
+    ASSERT_TRUE(before && service.stop());
+    std::filesystem::rename(key_file, folder.path() / "backup.key");
+
+    ServiceProcess without_key(database, 0, folder.path() / "errors");
+    EXPECT_EQ(without_key.port(), 0);
+    EXPECT_FALSE(without_key.stop());
+    const std::string errors = read_file(folder.path() / "errors");
+    EXPECT_EQ(
+        errors.substr(0, errors.find('\n')),
+        "plenvik-rangliste: " + database.string() + " was made with a key that " + key_file.string() +
+            " should hold, but there is no such file. Nothing was changed: put the key's backup there, or "
+            "name it with --key-file, and its players reach their rows again.");
+    EXPECT_FALSE(std::filesystem::exists(key_file));
+
+    std::filesystem::rename(folder.path() / "backup.key", key_file);
+    const ServiceProcess with_key(database);
+    const httplib::Result after = httplib::Client("127.0.0.1", with_key.port()).Get(page_request(10));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->body, before->body);
 }
 
 TEST_F(ServiceProgram, DoesNotShareItsPort) {

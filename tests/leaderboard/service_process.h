@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "support/child_process.h"
@@ -13,8 +14,13 @@ namespace plenvik {
 /// The real plenvik-rangliste on loopback, listening by the time the constructor returns.
 class ServiceProcess {
 public:
-    explicit ServiceProcess(const std::filesystem::path& database, int port = 0)
+    /// What it writes to standard error goes to `errors`, if one is given.
+    explicit ServiceProcess(const std::filesystem::path& database, int port = 0,
+                            const std::filesystem::path& errors = {})
         : process_([&, port_text = std::to_string(port)] {
+              if (!errors.empty()) {
+                  dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), STDERR_FILENO);
+              }
               execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", port_text.c_str(), "--db", database.c_str(),
                     nullptr);
           }) {

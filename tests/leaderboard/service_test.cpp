@@ -1,10 +1,15 @@
 #include "leaderboard/service.h"
 
+#include <map>
+#include <tuple>
+
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "leaderboard/customer_id.h"
 #include "leaderboard/requests.h"
+#include "shell/maskierte_zahl.h"
 #include "support/temp_folder.h"
 
 namespace plenvik::leaderboard {
@@ -83,6 +88,12 @@ TEST_F(Leaderboard, NoTotalEverGoesDown) {
     EXPECT_EQ(enter(10, "600.5", "0", "7"), "1;Android100000;7;6;" + id_of(10) + ";6,00;ok;1");
 }
 
+TEST_F(Leaderboard, TakesTotalsAsHighAsTheGameKeepsThem) {
+    const std::string top = std::to_string(hoechster_stand);
+    EXPECT_EQ(enter(10, top.c_str(), top.c_str(), top.c_str()),
+              "1;Android100000;" + top + ';' + top + ';' + id_of(10) + ";10000000000000,00;ok;1");
+}
+
 TEST_F(Leaderboard, HasTwelveRowsAPage) {
     for (int player = 10; player <= 22; ++player) {
         daten(page_request(player));
@@ -109,6 +120,10 @@ TEST_F(Leaderboard, NoNameBreaksTheReply) {
         {"%EF%BB%BFa%C2%AD%E2%80%8B%E2%80%8D%E2%81%A0b", "ab"},
         {"a%E2%80%A8%E2%80%A9%EE%80%80%F3%B0%80%80%CD%B8b", "ab"},
         {"%E3%85%A4%E1%85%9F%EF%BE%A0", ""},
+        // Format characters that are not default-ignorable, so that only their category leaves them out.
+        {"a%D8%80%DB%9D%DC%8Fb", "ab"},
+        {"a%EF%BF%B9%EF%BF%BA%EF%BF%BBb", "ab"},
+        {"a%F0%91%82%BD%F0%93%90%B0b", "ab"},
         {"%E2%80%AE" + std::string(13, 'x') + "y", std::string(13, 'x')},
     };
     for (const auto& [sent, published] : sent_and_published) {
@@ -118,14 +133,26 @@ TEST_F(Leaderboard, NoNameBreaksTheReply) {
     }
 }
 
+TEST(CustomerIdHash, IsTheHmacSha256OfTheIdUnderTheWholeKey) {
+    IdKey key{};
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        key[i] = static_cast<unsigned char>(i);
+    }
+    // From another tool: printf %s 10000012345678901234 | openssl dgst -sha256 -mac HMAC -macopt
+    // hexkey:000102...1e1f
+    EXPECT_EQ(hash_customer_id(key, id_of(10)),
+              "A35647E642536C2755853EAE4D8BD0AFBDD9C5FFEA98E4A653C3FA6E8D27A750");
+}
+
 TEST_F(Leaderboard, BadRequestsAreRefusedAndChangeNothing) {
     std::vector<std::string> bad{"/plenvik_x/rangliste.php", page_request(11, {{"rl_name", "%4"}}),
                                  page_request(11, {{"rl_name", "%zz"}})};
     for (const std::string& id : {std::string(), id_of(1), id_of(111), id_of(-1)}) {
         bad.push_back(page_request(11, {{"kundenid", id}}));
     }
+    const std::string beyond = std::to_string(hoechster_stand + 1);
     for (const char* variable : {"rl_coins", "rl_titan", "rl_latinum", "rl_pages"}) {
-        for (const char* value : {"", "-1", "1000000000001", "1e3", "nan", "inf", "8,40"}) {
+        for (const char* value : {"", "-1", beyond.c_str(), "1e3", "nan", "inf", "8,40"}) {
             bad.push_back(page_request(11, {{variable, value}}));
         }
     }
@@ -184,6 +211,132 @@ TEST_F(Leaderboard, TakesItsKeyFromTheFileItIsGivenAndRefusesOneThatOthersMayRea
     write_file(folder.path() / "short.key", "0123\n");
     std::filesystem::permissions(folder.path() / "short.key", std::filesystem::perms::owner_read);
     EXPECT_THROW(Service(folder.path() / "third.db", folder.path() / "short.key"), std::runtime_error);
+}
+
+/// Every file in the folder, with what it holds.
+std::map<std::string, std::string> files_in(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        files[file.path().filename()] = file.is_regular_file() ? read_file(file) : "";
+    }
+    return files;
+}
+
+/// Why the service does not start, or "" if it does.
+std::string refusal(const std::filesystem::path& database, const std::filesystem::path& key_file = {}) {
+    try {
+        const Service started(database, key_file);
+        return "";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+/// A database as the versions before its key had a check left it.
+void forget_key_check(const std::filesystem::path& database) {
+    Database(database, std::chrono::seconds(1)).execute("DROP TABLE key_check");
+}
+
+class KeyOfADatabase : public testing::Test {
+protected:
+    KeyOfADatabase() {
+        Service(folder.path() / "other.db").answer(page_request(10));
+        other_key = read_file(folder.path() / "other.db.key");
+        Service(board, kept).answer(page_request(10));
+    }
+
+    std::string own_page() { return Service(board, kept).answer(page_request(10)).body; }
+
+    TempFolder folder;
+    const std::filesystem::path board = folder.path() / "board.db";
+    const std::filesystem::path kept = folder.path() / "kept.key";
+    const std::filesystem::path beside = folder.path() / "board.db.key";
+    std::string other_key;  ///< Another database's.
+};
+
+TEST_F(KeyOfADatabase, StartsOnlyWithItsOwnKeyAndElseChangesNothing) {
+    const std::string page = own_page();
+    const std::string own_key = read_file(kept);
+    const auto refused = HasSubstr("the key's backup");
+    const std::vector<std::tuple<std::string, std::string, std::filesystem::path>> cases{
+        // What the key file given holds ("-" for none), what the one beside holds, and which is used.
+        {"-", "-", kept},
+        {"-", "-", {}},
+        {own_key, other_key, {}},
+        {other_key, "-", kept},
+    };
+    for (const auto& [in_kept, in_beside, given] : cases) {
+        const std::filesystem::path key_file = given.empty() ? beside : given;
+        std::filesystem::remove(kept);
+        std::filesystem::remove(beside);
+        for (const auto& [file, key] : {std::pair(kept, in_kept), std::pair(beside, in_beside)}) {
+            if (key != "-") {
+                write_file(file, key);
+                std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+            }
+        }
+        const auto before = files_in(folder.path());
+        EXPECT_THAT(refusal(board, given),
+                    AllOf(HasSubstr(board.string()), HasSubstr(key_file.string()), refused))
+            << key_file;
+        EXPECT_EQ(files_in(folder.path()), before) << key_file;
+    }
+    std::filesystem::remove(kept);
+    write_file(kept, own_key);
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+    EXPECT_EQ(own_page(), page);
+}
+
+TEST_F(KeyOfADatabase, KeepsTheCheckOfTheKeyThereInADatabaseFromBeforeTheCheck) {
+    const std::string page = own_page();
+    forget_key_check(board);
+    EXPECT_EQ(own_page(), page);
+    std::filesystem::remove(kept);
+    write_file(kept, other_key);
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+    EXPECT_THAT(refusal(board, kept), HasSubstr("another key"));
+}
+
+TEST_F(KeyOfADatabase, MakesANewKeyForADatabaseFromBeforeTheIdsHadOne) {
+    forget_key_check(board);
+    std::filesystem::remove(kept);
+    Database(board, std::chrono::seconds(1))
+        .execute("UPDATE player SET id_hash = ?1, coins = 500", std::string(unkeyed_hash_of_10));
+    EXPECT_EQ(own_page(), "daten=1%3BAndroid100000%3B0%3B0%3B" + id_of(10) + "%3B5%2C00%3Bok%3B1");
+    EXPECT_NE(read_file(kept), "");
+    std::filesystem::remove(kept);
+    EXPECT_THAT(refusal(board, kept), HasSubstr("no such file"));
+}
+
+TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
+    const TempFolder folder;
+    const auto board = folder.path() / "board.db";
+    std::vector<std::pair<std::filesystem::path, std::string>> cases{
+        {folder.path() / "pipe", "is not a regular file"},
+        {folder.path() / "folder", "is not a regular file"},
+        {folder.path() / "dangling",
+         "is a symbolic link to " + (folder.path() / "nowhere").string() + ", which does not exist"},
+    };
+    mkfifo(cases[0].first.c_str(), 0600);
+    std::filesystem::create_directory(cases[1].first);
+    std::filesystem::permissions(cases[1].first, std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(folder.path() / "nowhere", cases[2].first);
+    if (geteuid() != 0) {  // The superuser reads even what no one may read.
+        cases.emplace_back(folder.path() / "unreadable",
+                           "cannot read " + (folder.path() / "unreadable").string() + ": Permission denied");
+        write_file(cases.back().first, "");
+        std::filesystem::permissions(cases.back().first, std::filesystem::perms::none);
+    }
+    for (const auto& [key_file, cause] : cases) {
+        EXPECT_THAT(refusal(board, key_file), HasSubstr(cause));
+    }
+}
+
+TEST(KeyFile, IsNotMadeBesideAFileThatIsNoDatabase) {
+    const TempFolder folder;
+    write_file(folder.path() / "board.db", "This is no database.");
+    EXPECT_THROW(Service(folder.path() / "board.db"), DatabaseDamaged);
+    EXPECT_THAT(files_in(folder.path()), testing::ElementsAre(testing::Key("board.db")));
 }
 
 TEST_F(Leaderboard, GivesARowStoredUnderThePlainHashTheKeyedOneAtItsPlayersNextRequest) {

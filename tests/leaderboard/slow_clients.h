@@ -40,6 +40,8 @@ public:
         : port_(port), sockets_(count, -1), thread_([this, interval](const std::stop_token& stop) {
               while (!stop.stop_requested()) {
                   trickle();
+                  ++passes_;
+                  passes_.notify_all();
                   std::this_thread::sleep_for(interval);
               }
           }) {}
@@ -55,6 +57,14 @@ public:
 
     /// How often the service has hung up on one so far.
     int hung_up() const { return hung_up_; }
+
+    /// Returns once `count` more passes over all connections have ended.
+    void wait_for_passes(int count) const {
+        const int target = passes_ + count;
+        for (int seen = passes_; seen < target; seen = passes_) {
+            passes_.wait(seen);
+        }
+    }
 
 private:
     /// Headers without an end: the request line, then one header that never stops growing.
@@ -87,6 +97,7 @@ private:
     std::vector<int> sockets_;
     std::vector<std::size_t> sent_;
     std::atomic<int> hung_up_ = 0;
+    std::atomic<int> passes_ = 0;
     std::jthread thread_;
 };
 
