@@ -1,6 +1,10 @@
 // Drives the real program under Xvfb. Beside it the same machine runs on the fake platform, and tells
 // what the screen has to show, so that no test waits for a guessed time.
 
+#include <csignal>
+#include <fstream>
+#include <string>
+
 #include <gmock/gmock.h>
 
 #include "database/database.h"
@@ -215,6 +219,25 @@ TEST_F(Program, AGameThatWasNotReadWholeIsToldOfInAWindowBeforePlay) {
     ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
     EXPECT_TRUE(eventually([&] { return fs::exists(folder / "plenvik.db.damaged-1"); }));
     EXPECT_TRUE(game->end(SIGTERM));
+}
+
+/// True once the process has exited, though nobody has waited for it yet.
+bool has_exited(pid_t id) {
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string number;
+    std::string name;
+    std::string state;
+    stat >> number >> name >> state;
+    return state.empty() || state == "Z";
+}
+
+TEST_F(Program, EndsOnSigtermWhileANoticeShows) {
+    SqliteStore(folder).flush({{"logo_view", 0.0}, {"coins", 1'000'000.0}});
+    game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
+    ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }, 300));
+    kill(game->id(), SIGTERM);
+    EXPECT_TRUE(eventually([&] { return has_exited(game->id()); }, 100))
+        << "the notice took the request to end";
 }
 
 TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {

@@ -40,12 +40,16 @@ void show_until_dismissed(SDL_Renderer& renderer, const Bitmap& picture) {
         SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h));
     SDL_UpdateTexture(texture.get(), nullptr, picture.pixel(0, 0), picture.pitch());
     const auto end = std::chrono::steady_clock::now() + longest_wait;
-    SDL_Event event;
+    SDL_Event event{};
     do {
         SDL_RenderCopy(&renderer, texture.get(), nullptr, nullptr);
         SDL_RenderPresent(&renderer);
     } while ((SDL_WaitEventTimeout(&event, 250) == 0 || !dismisses(event)) &&
              std::chrono::steady_clock::now() < end);
+    // A request to end, a SIGTERM say, is the game's to serve as well.
+    if (event.type == SDL_QUIT) {
+        SDL_PushEvent(&event);
+    }
 }
 
 }  // namespace
