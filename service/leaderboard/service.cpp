@@ -65,15 +65,14 @@ std::filesystem::path beside(const std::filesystem::path& database_file) {
 }
 
 /// Says that the rows are safe, and how to reach them again.
-std::runtime_error refusal(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
-                           bool key_found) {
+[[noreturn]] void refuse(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
+                         bool key_found) {
     const std::string cause = key_found ? " was made with another key than the one in " + key_file.string()
                                         : " was made with a key that " + key_file.string() +
                                               " should hold, but there is no such file";
-    return std::runtime_error(
-        database_file.string() + cause +
-        ". Nothing was changed: put the key's backup there, or name it with --key-file, "
-        "and its players reach their rows again.");
+    throw KeyRefused(database_file.string() + cause +
+                     ". Nothing was changed: put the key's backup there, or name it with --key-file, "
+                     "and its players reach their rows again.");
 }
 
 /// A new key only where no row can be stored under another: in a new database, or in one from before the ids
@@ -86,7 +85,7 @@ IdKey key_of(Ranking& ranking, const std::filesystem::path& database_file,
         ranking.record_key_check(key_check(*key));  // Of two services that start at once, the first wins.
     }
     if (!key || ranking.key_check() != key_check(*key)) {
-        throw refusal(database_file, key_file, key.has_value());
+        refuse(database_file, key_file, key.has_value());
     }
     return *key;
 }

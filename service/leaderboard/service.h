@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ struct Reply {
     std::string body;
 };
 
+/// The database keeps the check of another key than the key file holds, or the key file is gone. Its rows are
+/// safe, and the key's backup reaches them again.
+class KeyRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// The leaderboard's protocol. The body of a reply is one URL-encoded variable, `daten`, a ";" list.
 ///
 ///     /plenvik_x/kundenid.php
@@ -29,8 +37,8 @@ class Service {
 public:
     /// The key is kept in `key_file`, or else beside the database with ".key" added to its name. A database
     /// that keeps the check of a key opens only with that key. Any other takes the key that is there, or one
-    /// made there when there is none, and keeps its check. Throws DatabaseError, and std::runtime_error for
-    /// the key, and then has touched no row and made no key.
+    /// made there when there is none, and keeps its check. Throws DatabaseError, KeyRefused, and
+    /// std::runtime_error for a key file that cannot serve, and then has touched no row and made no key.
     explicit Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file = {});
 
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.

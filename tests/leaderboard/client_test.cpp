@@ -14,6 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
@@ -23,6 +24,8 @@ public:
     explicit Asker(std::unique_ptr<HttpClient> client) : client_(std::move(client)) {
         setenv("no_proxy", "*", 1);
     }
+
+    HttpClient& client() { return *client_; }
 
     void get(const std::string& url) {
         client_->get(url, [this, open = open_](std::string_view body) { replies_.emplace_back(body); });
@@ -170,6 +173,40 @@ TEST(InProcessClient, AnswersOnceItsDatabaseCanBeHad) {
 
     EXPECT_THAT(ask(page_request(10)), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
     EXPECT_THAT(ask("/elsewhere"), IsEmpty());
+    EXPECT_EQ(asker.client().take_notice(), std::nullopt) << "a board that could not be had yet is no news";
+}
+
+TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {
+    const TempFolder folder;
+    Asker asker(make_http_client("", folder.path()));
+    const auto ask = [&](const std::string& url) {
+        asker.get(url);
+        return asker.settle();
+    };
+    ASSERT_THAT(ask(page_request(10)), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
+    const std::filesystem::path key = folder.path() / "rangliste.db.key";
+    const std::string kept = read_file(key);
+    std::filesystem::remove(key);
+
+    // A client that has opened its board keeps it; the next run of the game opens it anew.
+    Asker next_run(make_http_client("", folder.path()));
+    next_run.get(page_request(10));
+    EXPECT_THAT(next_run.settle(), IsEmpty());
+    const auto notice = next_run.client().take_notice();
+    ASSERT_TRUE(notice);
+    EXPECT_THAT(notice->text, HasSubstr("rangliste.db.key"));
+    EXPECT_EQ(notice->place, folder.path().string());
+    EXPECT_FALSE(std::filesystem::exists(key)) << "a new key would give the player a second row";
+
+    next_run.get(page_request(10));
+    EXPECT_THAT(next_run.settle(), IsEmpty());
+    EXPECT_EQ(next_run.client().take_notice(), std::nullopt) << "told once";
+
+    write_file(key, kept);
+    std::filesystem::permissions(key,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    next_run.get(page_request(10));
+    EXPECT_THAT(next_run.settle(), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
 }
 
 }  // namespace

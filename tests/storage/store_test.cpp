@@ -210,13 +210,12 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
         std::optional<SqliteStore> store;
         start_hindered(store);
         EXPECT_EQ(store->load(), Record{});
-        const std::vector<SqliteStore::Notice> notices = store->take_notices();
+        const std::vector<Notice> notices = store->take_notices();
         if (reason.empty()) {
             EXPECT_THAT(notices, IsEmpty());
         } else {
-            EXPECT_THAT(notices,
-                        ElementsAre(Field(&SqliteStore::Notice::text,
-                                          "Dieses Spiel wird nicht gespeichert: " + std::string(reason))));
+            EXPECT_THAT(notices, ElementsAre(Field(&Notice::text, "Dieses Spiel wird nicht gespeichert: " +
+                                                                      std::string(reason))));
         }
         store->flush(new_game);
         store.reset();
@@ -298,8 +297,8 @@ TEST_F(StoredGame, AKeyFoundTwiceIsTakenAsNeitherValue) {
 TEST_F(StoredGame, WhereAGameThatWasNotTakenWholeIsKeptIsToldOnceBeforePlay) {
     write_file(file.string() + ".damaged-1", "kept by an earlier run");
     const auto names = [&](const std::string& aside) {
-        return ElementsAre(AllOf(Field(&SqliteStore::Notice::text, HasSubstr(" als " + aside + " ")),
-                                 Field(&SqliteStore::Notice::place, folder.string())));
+        return ElementsAre(AllOf(Field(&Notice::text, HasSubstr(" als " + aside + " ")),
+                                 Field(&Notice::place, folder.string())));
     };
     {
         SqliteStore store(folder);

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "desktop/notice.h"
 #include "platform/http.h"
 
 namespace plenvik {
@@ -12,6 +14,10 @@ class HttpClient : public Http {
 public:
     /// Delivers the replies that have arrived. The main loop calls it at least once a takt.
     virtual void poll() = 0;
+
+    /// What the player must know of the leaderboard, once: that their row cannot be reached for good.
+    /// Failures that a resend may mend are nobody's news.
+    virtual std::optional<Notice> take_notice() { return std::nullopt; }
 };
 
 /// The client for the leaderboard at `address`. With an empty address the requests are answered

@@ -28,9 +28,22 @@ std::optional<std::string> LocalClient::try_answer(const std::string& url) {
         if (!std::exchange(in_trouble_, true)) {
             std::cerr << "Plenvik: Die Rangliste " << database_file_ << " ist zurzeit nicht zugänglich ("
                       << error.what() << ").\n";
+            if (dynamic_cast<const leaderboard::KeyRefused*>(&error) != nullptr) {
+                tell_key_lost();
+            }
         }
         return std::nullopt;
     }
+}
+
+/// A new key would give the player a second row beside their first, so the board waits for its own.
+void LocalClient::tell_key_lost() {
+    std::filesystem::path key_file = database_file_;
+    key_file += ".key";
+    notice_ =
+        Notice{.text = "Die Rangliste öffnet sich nicht: Ihr Schlüssel " + key_file.filename().string() +
+                       " fehlt oder passt nicht. Lege seine Sicherung zurück in den Ordner:",
+               .place = database_file_.parent_path().string()};
 }
 
 leaderboard::Reply LocalClient::answer(const std::string& url) {

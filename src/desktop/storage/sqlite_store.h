@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/notice.h"
 #include "desktop/storage/folder_lock.h"
 #include "platform/store.h"
 
@@ -38,12 +39,6 @@ public:
 
     /// Keeps a copy of the file as it was found at the next flush that writes.
     void keep_aside() override;
-
-    /// What the player is to read before play, in German.
-    struct Notice {
-        std::string text;
-        std::string place;  ///< A folder, to be shown on a line of its own; may be empty.
-    };
 
     /// Each notice once: why this run saves nothing, or where a game that was not taken whole is kept.
     std::vector<Notice> take_notices() { return std::exchange(notices_, {}); }

@@ -108,8 +108,11 @@ void Game::serve_clocks() {
 }
 
 void Game::tell_player() {
-    for (const SqliteStore::Notice& notice : store_.take_notices()) {
+    for (const Notice& notice : store_.take_notices()) {
         show_message_box(asset_dir_, notice.text, notice.place);
+    }
+    if (const auto notice = http_->take_notice()) {
+        show_message_box(asset_dir_, notice->text, notice->place);
     }
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace plenvik {
+
+/// What the player is to read in a window of its own, in German.
+struct Notice {
+    std::string text;
+    std::string place;  ///< A folder, to be shown on a line of its own; may be empty.
+
+    bool operator==(const Notice&) const = default;
+};
+
+}  // namespace plenvik
