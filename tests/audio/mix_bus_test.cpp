@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/audio/audio_device.h"
+#include "desktop/audio/frames.h"
 
 namespace plenvik {
 namespace {
@@ -35,13 +36,13 @@ Samples heard_from_the_stop(std::size_t buffer_frames, int stopped_at) {
         }
     }
     // What the limiter holds back comes out that much later.
-    heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(stopped_at * buffer_frames +
-                                                                           Amplifier::latency));
+    heard.erase(heard.begin(),
+                heard.begin() + static_cast<std::ptrdiff_t>(stopped_at * buffer_frames + Amplifier::latency));
     return heard;
 }
 
 TEST(MixBus, AStopFadesWhatPlaysDownToSilenceInFiveMilliseconds) {
-    const double five_ms = 0.005 * AudioDevice::sample_rate;
+    const double five_ms = 0.005 * sample_rate;
     // The device's buffers, and buffers so short that the fade spans several.
     for (const std::size_t buffer_frames : {std::size_t{AudioDevice::buffer_frames}, std::size_t{64}}) {
         SCOPED_TRACE(buffer_frames);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "assets/cues.h"
+#include "desktop/audio/frames.h"
 
 namespace plenvik {
 namespace {
@@ -33,7 +34,7 @@ void write_recording(const fs::path& file, std::uint32_t frames,
     const auto put = [&](auto... fields) {
         (out.write(reinterpret_cast<const char*>(&fields), sizeof fields), ...);
     };
-    const std::uint32_t rate = AudioDevice::sample_rate;
+    const std::uint32_t rate = sample_rate;
     out << "RIFF";
     put(36 + 4 * frames);
     out << "WAVEfmt ";
@@ -121,7 +122,7 @@ protected:
         }
     }
 
-    static constexpr std::uint32_t long_enough = 60 * AudioDevice::sample_rate;
+    static constexpr std::uint32_t long_enough = 60 * sample_rate;
 
     const fs::path dir = fs::path(testing::TempDir()) / ("plenvik-mixer-" + std::to_string(getpid()));
     const fs::path output = dir / "output.raw";
@@ -196,7 +197,7 @@ TEST_F(MixerOutput, ACueSoundsAtItsShareOfTheRecordingAndOnlyAnOverloadIsLimited
 TEST_F(MixerOutput, AStopFadesOutWhatPlaysInMillisecondsWithoutAStep) {
     write_recording(file("nehmen_red"), long_enough, rippling);
     Samples recording;
-    for (std::uint32_t i = 0; i < AudioDevice::sample_rate; ++i) {
+    for (std::uint32_t i = 0; i < sample_rate; ++i) {
         recording.push_back(rippling(i));
     }
     const int lowest = 6000;  // Once risen.
@@ -227,7 +228,7 @@ TEST_F(MixerOutput, AStopFadesOutWhatPlaysInMillisecondsWithoutAStep) {
         const auto risen = std::ranges::find_if(heard, [&](int sample) { return sample >= lowest; });
         const auto between =
             std::count_if(risen, heard.end(), [&](int sample) { return sample > 0 && sample < lowest; });
-        EXPECT_LT(between, AudioDevice::sample_rate / 100) << "frames between the wave and what follows";
+        EXPECT_LT(between, sample_rate / 100) << "frames between the wave and what follows";
     }
 }
 
