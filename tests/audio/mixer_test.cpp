@@ -181,14 +181,20 @@ TEST_F(MixerOutput, ACueSoundsAtItsShareOfTheRecordingAndOnlyAnOverloadIsLimited
         EXPECT_NEAR(listen(), heard, 1) << cue << " at volume " << volume;
     }
 
-    // Had the sum been clipped before the gain, it would not come out whole at a low one.
+    // Had the sum been clipped before the gain, it would not come out whole at a low one. A new mixer has
+    // no limiter still letting go of the overload above; its gain starts at 1, so the sum is played only
+    // once the low one has been heard to hold, and all at once, not as the cue's loading lets it.
     mixer.reset();
     mixer = std::make_unique<Mixer>(dir);
     mixer->set_gain(0.25);
+    mixer->play("nehmen", 1);
+    wait_for_sound();
+    EXPECT_EQ(listen(), 7200);
+    mixer->stop_all();
+    EXPECT_EQ(listen(), 0);
     for (int i = 0; i < 4; ++i) {
         mixer->play("nehmen", 1);
     }
-    wait_for_sound();
     EXPECT_EQ(listen(), 28800);
     mixer->set_gain(2);
     EXPECT_NEAR(listen(), Amplifier::ceiling, 1);
