@@ -7,18 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/audio/frames.h"
+
 namespace plenvik {
 namespace {
 
 using Mix = std::vector<float>;
 using Samples = std::vector<std::int16_t>;
 
-constexpr std::size_t latency = 2 * Amplifier::latency;
+/// The limiter looks 1.4 ms ahead, and what fits comes out that much later: so many samples.
+const std::size_t latency = 2 * static_cast<std::size_t>(std::lround(0.0014 * sample_rate));
 
 /// `seconds` of a tone in stereo, in whole waves of `frames_a_wave`.
 Mix tone(double amplitude, double seconds, int frames_a_wave = 441) {
     Mix mix;
-    const int frames = static_cast<int>(std::lround(seconds * 44100));
+    const int frames = static_cast<int>(std::lround(seconds * sample_rate));
     for (int i = 0; i < frames; ++i) {
         const double value = amplitude * std::sin(2 * std::numbers::pi * i / frames_a_wave);
         mix.insert(mix.end(), 2, static_cast<float>(value));
@@ -76,6 +79,21 @@ TEST(Amplifier, LeavesWhatFitsAsItIsOnlyLater) {
     const Samples heard = amplify(amplifier, mix);
     EXPECT_EQ(std::count(heard.begin(), heard.begin() + latency, 0), latency);
     EXPECT_LE(largest_difference(heard, tone(Amplifier::ceiling, 0.1, 50), latency), 0.5);
+}
+
+TEST(Amplifier, LetsGoOfAnOverloadByAFactorOfEInATenthOfASecond) {
+    Amplifier amplifier(1);
+    // Twice the ceiling, which the limiter halves, then a level that fits.
+    Mix mix(2 * sample_rate / 10, 2 * Amplifier::ceiling);
+    mix.resize(mix.size() + 4UL * sample_rate, 10000);
+    const Samples heard = amplify(amplifier, mix);
+
+    const auto held = std::ranges::find_if(heard, [](int sample) { return sample > 0 && sample < 29000; });
+    ASSERT_EQ(*held, 5000);
+    const auto letting_go = std::ranges::find_if(held, heard.end(), [](int sample) { return sample > 5000; });
+    const double reduction = 10000 - *(letting_go + 2 * sample_rate / 10);
+    EXPECT_NEAR(reduction, 5000 / std::numbers::e, 5000 / std::numbers::e / 30);
+    EXPECT_EQ(heard.back(), 10000);
 }
 
 TEST(Amplifier, GlidesToANewGainWithinOneBuffer) {

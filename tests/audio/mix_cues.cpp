@@ -23,6 +23,7 @@
 
 #include "assets/cues.h"
 #include "desktop/audio/audio_device.h"
+#include "desktop/audio/frames.h"
 
 namespace plenvik {
 namespace {
@@ -30,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::uintmax_t bytes_a_takt = 4UL * AudioDevice::sample_rate / 15;
+constexpr std::uintmax_t bytes_a_takt = 4UL * sample_rate / 15;
 
 struct FreeChunk {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }

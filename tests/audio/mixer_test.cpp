@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "assets/cues.h"
+#include "desktop/audio/frames.h"
 
 namespace plenvik {
 namespace {
@@ -33,7 +34,7 @@ void write_recording(const fs::path& file, std::uint32_t frames,
     const auto put = [&](auto... fields) {
         (out.write(reinterpret_cast<const char*>(&fields), sizeof fields), ...);
     };
-    const std::uint32_t rate = AudioDevice::sample_rate;
+    const std::uint32_t rate = sample_rate;
     out << "RIFF";
     put(36 + 4 * frames);
     out << "WAVEfmt ";
@@ -121,7 +122,7 @@ protected:
         }
     }
 
-    static constexpr std::uint32_t long_enough = 60 * AudioDevice::sample_rate;
+    static constexpr std::uint32_t long_enough = 60 * sample_rate;
 
     const fs::path dir = fs::path(testing::TempDir()) / ("plenvik-mixer-" + std::to_string(getpid()));
     const fs::path output = dir / "output.raw";
@@ -180,14 +181,20 @@ TEST_F(MixerOutput, ACueSoundsAtItsShareOfTheRecordingAndOnlyAnOverloadIsLimited
         EXPECT_NEAR(listen(), heard, 1) << cue << " at volume " << volume;
     }
 
-    // Had the sum been clipped before the gain, it would not come out whole at a low one.
+    // Had the sum been clipped before the gain, it would not come out whole at a low one. A new mixer has
+    // no limiter still letting go of the overload above; its gain starts at 1, so the sum is played only
+    // once the low one has been heard to hold, and all at once, not as the cue's loading lets it.
     mixer.reset();
     mixer = std::make_unique<Mixer>(dir);
     mixer->set_gain(0.25);
+    mixer->play("nehmen", 1);
+    wait_for_sound();
+    EXPECT_EQ(listen(), 7200);
+    mixer->stop_all();
+    EXPECT_EQ(listen(), 0);
     for (int i = 0; i < 4; ++i) {
         mixer->play("nehmen", 1);
     }
-    wait_for_sound();
     EXPECT_EQ(listen(), 28800);
     mixer->set_gain(2);
     EXPECT_NEAR(listen(), Amplifier::ceiling, 1);
@@ -196,7 +203,7 @@ TEST_F(MixerOutput, ACueSoundsAtItsShareOfTheRecordingAndOnlyAnOverloadIsLimited
 TEST_F(MixerOutput, AStopFadesOutWhatPlaysInMillisecondsWithoutAStep) {
     write_recording(file("nehmen_red"), long_enough, rippling);
     Samples recording;
-    for (std::uint32_t i = 0; i < AudioDevice::sample_rate; ++i) {
+    for (std::uint32_t i = 0; i < sample_rate; ++i) {
         recording.push_back(rippling(i));
     }
     const int lowest = 6000;  // Once risen.
@@ -227,7 +234,7 @@ TEST_F(MixerOutput, AStopFadesOutWhatPlaysInMillisecondsWithoutAStep) {
         const auto risen = std::ranges::find_if(heard, [&](int sample) { return sample >= lowest; });
         const auto between =
             std::count_if(risen, heard.end(), [&](int sample) { return sample > 0 && sample < lowest; });
-        EXPECT_LT(between, AudioDevice::sample_rate / 100) << "frames between the wave and what follows";
+        EXPECT_LT(between, sample_rate / 100) << "frames between the wave and what follows";
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "assets/cues.h"
 #include "desktop/audio/audio_device.h"
+#include "desktop/audio/frames.h"
 
 namespace plenvik {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 using Samples = std::vector<std::int16_t>;
 using Excerpt = std::span<const std::int16_t>;
 
-constexpr std::size_t second = 2UL * AudioDevice::sample_rate;
+constexpr std::size_t second = 2UL * sample_rate;
 constexpr std::size_t takt = second / 15;
 
 /// Empty unless the file is there and in the device's format.
@@ -33,8 +34,7 @@ Samples recording(std::string_view cue) {
     Uint32 bytes = 0;
     SDL_LoadWAV(file.c_str(), &format, &data, &bytes);
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owner(data, SDL_FreeWAV);
-    if (!data || format.freq != AudioDevice::sample_rate || format.format != AUDIO_S16 ||
-        format.channels != 2) {
+    if (!data || format.freq != sample_rate || format.format != AUDIO_S16 || format.channels != 2) {
         return {};
     }
     const auto* first = reinterpret_cast<const std::int16_t*>(data);
@@ -58,7 +58,7 @@ double level(Excerpt samples) {
 /// The share of the energy of both channels above 5 kHz, through a fourth-order Butterworth high-pass.
 double treble(Excerpt samples) {
     constexpr double pi = 3.14159265358979323846;
-    const double w = 2 * pi * 5000 / AudioDevice::sample_rate;
+    const double w = 2 * pi * 5000 / sample_rate;
     const double alpha = std::sin(w) / std::sqrt(2.0);
     const double a0 = 1 + alpha;
     const std::array<double, 3> b = {(1 + std::cos(w)) / 2 / a0, -(1 + std::cos(w)) / a0,

@@ -1,6 +1,7 @@
 #include "desktop/audio/amplifier.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -8,9 +9,11 @@
 namespace plenvik {
 namespace {
 
-/// What is left of the limiter's reduction after a frame. It lets go in some 100 ms, too slowly to bend
-/// the waves of a bass note.
-constexpr float release = 0.9998F;
+using namespace std::chrono_literals;
+
+/// What is left of the limiter's reduction after a frame. It falls by a factor of e in 100 ms, too slowly
+/// to bend the waves of a bass note; over so many frames (1 - 1/n)^n is e^-1 to within 0.01 %.
+constexpr float release = 1 - 1.0F / static_cast<float>(frames_in(100ms));
 
 /// A reduction that changes no sample any more.
 constexpr float negligible = 1e-5F;

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "desktop/audio/frames.h"
 
 namespace plenvik {
 
@@ -16,7 +19,7 @@ public:
     static constexpr float ceiling = 29000;
 
     /// How many frames the limiter looks ahead, and so how late the sound comes out: 1.4 ms.
-    static constexpr std::size_t latency = 63;
+    static constexpr std::size_t latency = frames_in(std::chrono::microseconds(1400));
 
     explicit Amplifier(float gain) : wanted_gain_(gain), gain_(gain) {}
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <chrono>
+
+#include "desktop/audio/frames.h"
 #include "desktop/audio/mix_bus.h"
 
 struct Mix_Chunk;
@@ -21,11 +25,9 @@ public:
 /// SDL_mixer's one device, open for as long as this lives. It needs the AudioSubsystem.
 class AudioDevice {
 public:
-    /// The recordings have this rate and are 16-bit stereo as the device is, so loading converts nothing.
-    static constexpr int sample_rate = 44100;
-
-    /// 12 ms.
-    static constexpr int buffer_frames = 512;
+    /// The largest power of two, as SDL wants, that lasts at most 12 ms.
+    static constexpr int buffer_frames =
+        static_cast<int>(std::bit_floor(frames_in(std::chrono::milliseconds(12))));
 
     /// All that is played passes through `bus`, which must outlive the device.
     /// Throws std::runtime_error if there is no device, and writes nothing to standard error.

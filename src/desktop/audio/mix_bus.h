@@ -2,12 +2,14 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "desktop/audio/amplifier.h"
+#include "desktop/audio/frames.h"
 
 namespace plenvik {
 
@@ -23,8 +25,8 @@ public:
     /// than ten.
     static constexpr int channels = 128;
 
-    /// 5 ms at the device's rate.
-    static constexpr int fade_frames = 220;
+    /// 5 ms.
+    static constexpr int fade_frames = static_cast<int>(frames_in(std::chrono::milliseconds(5)));
 
     explicit MixBus(float gain) : amplifier_(gain) {}
 
