@@ -294,6 +294,34 @@ TEST_F(StoredGame, AKeyFoundTwiceIsTakenAsNeitherValue) {
     EXPECT_EQ(next_start(), (Record{{"vol", 0.1}}));
 }
 
+TEST_F(StoredGame, ARecordOfWhichNoRowCouldBeTakenIsKeptAsideAndToldOf) {
+    // It would look like no game at all, and the first save would go over it.
+    for (const char* rows :
+         {"SELECT * FROM found UNION ALL SELECT * FROM found", "SELECT key, x'00' FROM found"}) {
+        SCOPED_TRACE(rows);
+        SqliteStore(folder).flush(old_game);
+        {
+            Database other = other_program();
+            other.execute("ALTER TABLE record RENAME TO found");
+            other.execute("CREATE TABLE record (key, value)");
+            other.execute((std::string("INSERT INTO record ") + rows).c_str());
+            other.execute("DROP TABLE found");
+        }
+        const std::string found = read_file(file);
+        {
+            SqliteStore store(folder);
+            EXPECT_EQ(store.load(), Record{});
+            EXPECT_THAT(store.take_notices(),
+                        ElementsAre(Field(&Notice::text, HasSubstr(" als plenvik.db.damaged-1 "))));
+            store.flush(new_game);
+        }
+        EXPECT_TRUE(fs::exists(file.string() + ".damaged-1") &&
+                    read_file(file.string() + ".damaged-1") == found);
+        EXPECT_EQ(next_start(), new_game);
+        fs::remove(file.string() + ".damaged-1");
+    }
+}
+
 TEST_F(StoredGame, WhereAGameThatWasNotTakenWholeIsKeptIsToldOnceBeforePlay) {
     write_file(file.string() + ".damaged-1", "kept by an earlier run");
     const auto names = [&](const std::string& aside) {

@@ -44,6 +44,12 @@ Record read_record(Database& database) {
     return record;
 }
 
+/// Whether the table of the record has any row, taken or not.
+bool holds_rows(Database& database) {
+    return database.query("SELECT 1 FROM sqlite_schema WHERE name = 'record'").step() &&
+           database.query("SELECT 1 FROM record").step();
+}
+
 void write_record(Database& database, const Record& record) {
     // The value column has no type, so that a text of digits stays a text.
     database.execute("CREATE TABLE IF NOT EXISTS record (key TEXT PRIMARY KEY, value) WITHOUT ROWID");
@@ -178,10 +184,15 @@ void SqliteStore::flush(const Record& record) {
 }
 
 void SqliteStore::keep_aside() {
-    if (keep_found_ || saved_.empty()) {
+    if (!saved_.empty()) {
+        keep_found();
+    }
+}
+
+void SqliteStore::keep_found() {
+    if (std::exchange(keep_found_, true)) {
         return;
     }
-    keep_found_ = true;
     // The copy is made at the next flush that writes, and takes the first free name then, as now.
     tell_where_kept(
         "Der Spielstand ließ sich nicht ganz lesen; was fehlte, beginnt neu. Er bleibt, wie er war,",
@@ -238,6 +249,10 @@ void SqliteStore::read() {
     check_integrity(database);
     saved_ = read_record(database);
     may_replace_ = !saved_.empty();
+    // Rows of which none could be taken would pass for no game at all, and the first save would go over them.
+    if (saved_.empty() && holds_rows(database)) {
+        keep_found();
+    }
 }
 
 void SqliteStore::write(const Record& record) {

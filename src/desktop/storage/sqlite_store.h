@@ -52,6 +52,7 @@ private:
     void write_keeping_found(const Record& record);
     void read();
     void write(const Record& record);
+    void keep_found();
     void tell_where_kept(std::string_view what_happened, const std::filesystem::path& aside);
     void report_trouble(std::string_view consequence, const std::exception& cause);
 
