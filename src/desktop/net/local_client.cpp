@@ -40,10 +40,10 @@ std::optional<std::string> LocalClient::try_answer(const std::string& url) {
 void LocalClient::tell_key_lost() {
     std::filesystem::path key_file = database_file_;
     key_file += ".key";
-    notice_ =
-        Notice{.text = "Die Rangliste öffnet sich nicht: Ihr Schlüssel " + key_file.filename().string() +
-                       " fehlt oder passt nicht. Lege seine Sicherung zurück in den Ordner:",
-               .place = database_file_.parent_path().string()};
+    notice_ = Notice{.text = "Die Rangliste lässt sich nicht öffnen, denn ihr Schlüssel " +
+                             key_file.filename().string() +
+                             " fehlt oder passt nicht. Lege seine Sicherung zurück in den Ordner:",
+                     .place = database_file_.parent_path().string()};
 }
 
 leaderboard::Reply LocalClient::answer(const std::string& url) {

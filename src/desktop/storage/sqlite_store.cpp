@@ -88,7 +88,7 @@ std::filesystem::path past_damage(const std::filesystem::path& file, Access acce
 /// Someone put a game in place of the one that this run could not read.
 class GameNotLoaded : public std::runtime_error {
 public:
-    GameNotLoaded() : std::runtime_error("dort liegt ein Spiel, das nicht geladen wurde") {}
+    GameNotLoaded() : std::runtime_error("in der Datei liegt ein Spiel, das nicht geladen wurde") {}
 };
 
 /// The errno that a failure comes down to, or 0.
