@@ -202,6 +202,21 @@ TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {
     EXPECT_THAT(next_run.settle(), IsEmpty());
     EXPECT_EQ(next_run.client().take_notice(), std::nullopt) << "told once";
 
+    // Told also when the board could not be had at all before it came without its key.
+    const std::filesystem::path moved = folder.path() / "moved";
+    Asker after_a_move(make_http_client("", moved));
+    after_a_move.get(page_request(10));
+    EXPECT_THAT(after_a_move.settle(), IsEmpty());
+    std::filesystem::create_directory(moved);
+    for (const char* part : {"rangliste.db", "rangliste.db-wal"}) {
+        if (std::filesystem::exists(folder.path() / part)) {
+            std::filesystem::copy_file(folder.path() / part, moved / part);
+        }
+    }
+    after_a_move.get(page_request(10));
+    EXPECT_THAT(after_a_move.settle(), IsEmpty());
+    EXPECT_TRUE(after_a_move.client().take_notice()) << "the first trouble was not the key";
+
     write_file(key, kept);
     std::filesystem::permissions(key,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -28,9 +28,10 @@ std::optional<std::string> LocalClient::try_answer(const std::string& url) {
         if (!std::exchange(in_trouble_, true)) {
             std::cerr << "Plenvik: Die Rangliste " << database_file_ << " ist zurzeit nicht zugänglich ("
                       << error.what() << ").\n";
-            if (dynamic_cast<const leaderboard::KeyRefused*>(&error) != nullptr) {
-                tell_key_lost();
-            }
+        }
+        if (dynamic_cast<const leaderboard::KeyRefused*>(&error) != nullptr &&
+            !std::exchange(told_key_lost_, true)) {
+            tell_key_lost();
         }
         return std::nullopt;
     }

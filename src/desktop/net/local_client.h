@@ -32,6 +32,7 @@ private:
     std::vector<std::pair<std::string, ReplyHandler>> requests_;
     bool in_trouble_ = false;
     std::optional<Notice> notice_;
+    bool told_key_lost_ = false;
 };
 
 }  // namespace plenvik
