@@ -8,6 +8,8 @@ namespace plenvik {
 struct Notice {
     std::string text;
     std::string place;  ///< A folder, to be shown on a line of its own; may be empty.
+
+    bool operator==(const Notice&) const = default;
 };
 
 }  // namespace plenvik

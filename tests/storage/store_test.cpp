@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -18,6 +20,11 @@
 #include "support/temp_folder.h"
 
 namespace plenvik {
+
+void PrintTo(const Notice& notice, std::ostream* out) {
+    *out << '"' << notice.text << "\" in " << notice.place;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,6 +83,14 @@ protected:
     ~StoredGame() override { std::cerr.rdbuf(standard_error); }
 
     Record next_start() const { return SqliteStore(folder).load(); }
+    std::vector<std::string> names_in_folder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename());
+        }
+        std::ranges::sort(names);
+        return names;
+    }
     Database other_program() const { return {file, std::chrono::seconds(0)}; }
     auto error_lines() const { return std::ranges::count(errors.str(), '\n'); }
 
@@ -147,7 +162,7 @@ TEST_F(StoredGame, ARecordThatWasNotTakenWholeIsKeptOnceBeforeItIsReplaced) {
     }
     EXPECT_EQ(read_file(file.string() + ".damaged-1"), found);
     EXPECT_EQ(next_start(), old_game);
-    EXPECT_EQ(std::ranges::distance(fs::directory_iterator(folder)), 2);
+    EXPECT_THAT(names_in_folder(), ElementsAre("hinweise.db", "plenvik.db", "plenvik.db.damaged-1"));
     EXPECT_THAT(errors.str(), testing::HasSubstr("nicht ganz lesen"));
     EXPECT_EQ(error_lines(), 2);
 }
@@ -171,7 +186,7 @@ TEST_F(StoredGame, ARecordToBeKeptAsideStaysInPlaceUntilItsReplacementIsWritten)
     }
     EXPECT_EQ(next_start(), new_game);
     EXPECT_EQ(read_file(file.string() + ".damaged-1"), found);
-    EXPECT_EQ(std::ranges::distance(fs::directory_iterator(folder)), 2);
+    EXPECT_THAT(names_in_folder(), ElementsAre("hinweise.db", "plenvik.db", "plenvik.db.damaged-1"));
 }
 
 TEST_F(StoredGame, MovingOrCopyingAFileAsideSyncsItsFolderAsAFlushDoes) {
@@ -322,27 +337,42 @@ TEST_F(StoredGame, ARecordOfWhichNoRowCouldBeTakenIsKeptAsideAndToldOf) {
     }
 }
 
-TEST_F(StoredGame, WhereAGameThatWasNotTakenWholeIsKeptIsToldOnceBeforePlay) {
+TEST_F(StoredGame, WhereAGameIsKeptIsToldOnceARunAndAtEveryStartUntilItsOk) {
     write_file(file.string() + ".damaged-1", "kept by an earlier run");
-    const auto names = [&](const std::string& aside) {
-        return ElementsAre(AllOf(Field(&Notice::text, HasSubstr(" als " + aside + " ")),
-                                 Field(&Notice::place, folder.string())));
+    const auto telling = [&](const std::string& aside) {
+        return AllOf(Field(&Notice::text, HasSubstr(" als " + aside + " ")),
+                     Field(&Notice::place, folder.string()));
     };
     {
         SqliteStore store(folder);
         EXPECT_THAT(store.take_notices(), IsEmpty());
         store.keep_aside();
         store.keep_aside();
-        EXPECT_THAT(store.take_notices(), names("plenvik.db.damaged-2"));
+        EXPECT_THAT(store.take_notices(), ElementsAre(telling("plenvik.db.damaged-2")));
         EXPECT_THAT(store.take_notices(), IsEmpty());
+    }
+    // Ended before the first save, the next run finds the same game, and names the same copy once.
+    {
+        SqliteStore store(folder);
+        store.keep_aside();
+        EXPECT_THAT(store.take_notices(), ElementsAre(telling("plenvik.db.damaged-2")));
         store.flush(new_game);
     }
     EXPECT_TRUE(fs::exists(file.string() + ".damaged-2"));
 
     write_file(file, "This is no database.");
-    SqliteStore store(folder);
-    EXPECT_THAT(store.take_notices(), names("plenvik.db.damaged-3"));
+    std::vector<Notice> told = SqliteStore(folder).take_notices();
+    EXPECT_THAT(told, ElementsAre(telling("plenvik.db.damaged-2"), telling("plenvik.db.damaged-3")));
     EXPECT_EQ(read_file(file.string() + ".damaged-3"), "This is no database.");
+
+    // Each comes back until the player has confirmed it, and only until then.
+    while (!told.empty()) {
+        SqliteStore store(folder);
+        EXPECT_EQ(store.take_notices(), told);
+        store.confirm(told.front());
+        told.erase(told.begin());
+    }
+    EXPECT_THAT(SqliteStore(folder).take_notices(), IsEmpty());
 }
 
 TEST_F(StoredGame, WhileSavingFailsItsCauseIsToldUntilSavingWorksAgain) {
@@ -425,6 +455,26 @@ TEST_F(StoredGame, AFullDiskIsNamedAsSuchAlsoWhenTheCopyAsideFails) {
     }
     EXPECT_EQ(read_file(file.string() + ".damaged-1"), found);
     EXPECT_EQ(next_start(), new_game);
+}
+
+TEST_F(StoredGame, AStartWaitsTwoSecondsForALockThatPasses) {
+    using namespace std::chrono_literals;
+    const auto start_while_locked_for = [&](std::chrono::milliseconds hold) {
+        std::promise<void> locked;
+        const std::jthread other([&] {
+            Database locker = other_program();
+            locker.execute("BEGIN EXCLUSIVE");
+            locked.set_value();
+            std::this_thread::sleep_for(hold);
+        });
+        locked.get_future().wait();
+        SqliteStore store(folder);
+        return std::pair(store.load(), store.take_notices());
+    };
+    EXPECT_EQ(start_while_locked_for(500ms), std::pair(old_game, std::vector<Notice>{}));
+    const auto [game, notices] = start_while_locked_for(3s);
+    EXPECT_EQ(game, Record{});
+    EXPECT_THAT(notices, ElementsAre(Field(&Notice::text, HasSubstr("Ein anderes Programm sperrt"))));
 }
 
 TEST_F(StoredGame, ASecondCopyIsRefused) {

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <X11/Xlib.h>
+
 #include "desktop/graphics/screenshot.h"
 #include "desktop/graphics/stage_renderer.h"
 
@@ -88,6 +90,44 @@ bool Desktop::has_window(const std::string& title_pattern) const {
     return launch({"xdotool", "search", "--onlyvisible", "--name", title_pattern}, display_)->wait();
 }
 
+bool Desktop::request_close(const std::string& title_pattern) const {
+    const auto search = launch({"xdotool", "search", "--onlyvisible", "--name", title_pattern}, display_);
+    const auto id = search->read_line();
+    if (!search->wait() || !id) {
+        return false;
+    }
+    // No window manager runs here to turn a click on the frame into this message.
+    const std::unique_ptr<::Display, int (*)(::Display*)> x(XOpenDisplay(display_.c_str()), XCloseDisplay);
+    XEvent message{};
+    message.xclient = {.type = ClientMessage,
+                       .window = std::stoul(*id),
+                       .message_type = XInternAtom(x.get(), "WM_PROTOCOLS", False),
+                       .format = 32};
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(x.get(), "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.get(), message.xclient.window, False, NoEventMask, &message);
+    XFlush(x.get());
+    return true;
+}
+
+bool Desktop::press_ok() const {
+    constexpr int from_the_foot = 33;
+    const auto click = [&] {
+        const auto notice = geometry_of("Hinweis");
+        if (notice.empty()) {
+            return false;
+        }
+        const auto clicking =
+            launch({"xdotool", "search", "--onlyvisible", "--name", "Hinweis", "mousemove", "--window", "%1",
+                    std::to_string(std::stoi(notice.at("WIDTH")) / 2),
+                    std::to_string(std::stoi(notice.at("HEIGHT")) - from_the_foot), "click", "1"},
+                   display_);
+        return clicking->wait();
+    };
+    // A window that has only just appeared may not take a click yet.
+    return eventually([&] { return click() && eventually([&] { return !has_window("Hinweis"); }, 20); }, 50);
+}
+
 void Desktop::place_window(Size size) {
     window_ = size;
     const auto placed = [&] {
@@ -110,18 +150,23 @@ bool Desktop::await_window(Size size) {
 }
 
 std::string Desktop::window_geometry() const {
-    const auto query =
-        launch({"xdotool", "search", "--onlyvisible", "--name", "^Plenvik$", "getwindowgeometry", "--shell"},
-               display_);
+    auto values = geometry_of("^Plenvik$");
+    if (values.empty()) {
+        return {};
+    }
+    return values["WIDTH"] + "x" + values["HEIGHT"] + "+" + values["X"] + "+" + values["Y"];
+}
+
+std::map<std::string, std::string> Desktop::geometry_of(const std::string& title_pattern) const {
+    const auto query = launch(
+        {"xdotool", "search", "--onlyvisible", "--name", title_pattern, "getwindowgeometry", "--shell"},
+        display_);
     std::map<std::string, std::string> values;
     while (const auto line = query->read_line()) {
         const std::size_t equals = line->find('=');
         values[line->substr(0, equals)] = equals == std::string::npos ? "" : line->substr(equals + 1);
     }
-    if (!query->wait()) {
-        return {};
-    }
-    return values["WIDTH"] + "x" + values["HEIGHT"] + "+" + values["X"] + "+" + values["Y"];
+    return query->wait() ? values : std::map<std::string, std::string>{};
 }
 
 std::function<bool()> Desktop::shows(const Stage& stage, Box part) const {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ public:
 
     bool has_window(const std::string& title_pattern) const;
 
+    /// Asks the window to close, as the close button of its frame would; false if there is no such window.
+    bool request_close(const std::string& title_pattern) const;
+
+    /// Clicks the OK of the notice that shows, in the middle of its foot, until the notice goes; false if
+    /// none shows, or it stays.
+    bool press_ok() const;
+
     /// Takes up the game's window once there is one, and moves it to the screen's corner at that size.
     void place_window(Size size);
 
@@ -56,6 +64,8 @@ public:
     std::function<bool()> shows(const Stage& stage, Box part = stage_box) const;
 
 private:
+    /// X, Y, WIDTH and HEIGHT of the first window whose title matches; empty if there is none.
+    std::map<std::string, std::string> geometry_of(const std::string& title_pattern) const;
     SDL_Point on_screen(Point point) const;
     void mouse(Point point, const std::vector<std::string>& action) const;
 

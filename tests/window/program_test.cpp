@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -165,6 +166,7 @@ TEST_F(Program, ASecondCopySaysSoAndEnds) {
 
     game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
     ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
+    ASSERT_TRUE(desktop.press_ok());
     EXPECT_FALSE(game->wait());
     EXPECT_TRUE(fs::is_empty(folder));
 }
@@ -177,6 +179,7 @@ TEST_F(Program, ARunThatCannotSaveSaysSoInAWindowAndIsPlayed) {
     game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
     ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
     EXPECT_THAT(game->read_line(), testing::Optional(HasSubstr("nicht zugänglich")));
+    ASSERT_TRUE(desktop.press_ok());
     desktop.place_window(natural_size);
     ASSERT_TRUE(eventually(desktop.shows(menu.z.stage, below_plate)));
     EXPECT_FALSE(desktop.shows(menu.z.stage, NoticePlate::place)()) << "The plate says so during play, too.";
@@ -215,6 +218,7 @@ TEST_F(Program, AGameThatWasNotReadWholeIsToldOfInAWindowBeforePlay) {
     game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
     ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }, 300));
     EXPECT_FALSE(fs::exists(folder / "plenvik.db.damaged-1"));
+    ASSERT_TRUE(desktop.press_ok());
     desktop.place_window(natural_size);
     ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
     EXPECT_TRUE(eventually([&] { return fs::exists(folder / "plenvik.db.damaged-1"); }));
@@ -231,13 +235,35 @@ bool has_exited(pid_t id) {
     return state.empty() || state == "Z";
 }
 
-TEST_F(Program, EndsOnSigtermWhileANoticeShows) {
-    SqliteStore(folder).flush({{"logo_view", 0.0}, {"coins", 1'000'000.0}});
-    game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
-    ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }, 300));
+TEST_F(Program, ANoticeOfAGameKeptAsideOutlivesEveryEndUntilItsOk) {
+    fs::create_directory(folder);
+    write_file(folder / "plenvik.db", "This is no database.");
+    const auto start_with_notice = [&] {
+        game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
+        ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }, 300));
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_notice());
     kill(game->id(), SIGTERM);
     EXPECT_TRUE(eventually([&] { return has_exited(game->id()); }, 100))
         << "the notice took the request to end";
+
+    ASSERT_NO_FATAL_FAILURE(start_with_notice());
+    ASSERT_TRUE(desktop.request_close("^Plenvik$"));
+    EXPECT_TRUE(eventually([&] { return has_exited(game->id()); }, 100))
+        << "the notice took the request to close the game's window";
+
+    ASSERT_NO_FATAL_FAILURE(start_with_notice());
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    ASSERT_TRUE(desktop.has_window("Hinweis")) << "the notice went by itself";
+    ASSERT_TRUE(desktop.press_ok());
+    desktop.place_window(natural_size);
+    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    EXPECT_TRUE(game->end(SIGTERM));
+
+    ASSERT_NO_FATAL_FAILURE(start(natural_size));
+    EXPECT_FALSE(desktop.has_window("Hinweis"));
+    EXPECT_TRUE(fs::exists(folder / "plenvik.db.damaged-1"));
+    EXPECT_TRUE(game->end(SIGTERM));
 }
 
 TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {

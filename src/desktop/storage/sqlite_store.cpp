@@ -134,7 +134,8 @@ std::string in_words(const std::exception& error) {
 
 StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits mit diesem Spielstand.") {}
 
-SqliteStore::SqliteStore(const std::filesystem::path& folder) : file_(folder / "plenvik.db"), lock_(folder) {
+SqliteStore::SqliteStore(const std::filesystem::path& folder)
+    : file_(folder / "plenvik.db"), lock_(folder), unread_(folder), notices_(unread_.all()) {
     try {
         claim_folder();
         if (const auto aside = past_damage(file_, [this] { read(); }); !aside.empty()) {
@@ -200,9 +201,14 @@ void SqliteStore::keep_found() {
 }
 
 void SqliteStore::tell_where_kept(std::string_view what_happened, const std::filesystem::path& aside) {
-    notices_.push_back(
-        {std::string(what_happened) + " als " + aside.filename().string() + " erhalten, im Ordner:",
-         aside.parent_path().string()});
+    const Notice notice{
+        std::string(what_happened) + " als " + aside.filename().string() + " erhalten, im Ordner:",
+        aside.parent_path().string()};
+    // A run that ended before this notice's OK may have told it already: a game not taken whole is found
+    // again and named by the same copy, since it is copied only at the first save.
+    if (unread_.add(notice)) {
+        notices_.push_back(notice);
+    }
 }
 
 void SqliteStore::claim_folder() {

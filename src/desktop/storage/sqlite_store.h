@@ -9,6 +9,7 @@
 
 #include "desktop/notice.h"
 #include "desktop/storage/folder_lock.h"
+#include "desktop/storage/unread_notices.h"
 #include "platform/store.h"
 
 namespace plenvik {
@@ -24,8 +25,8 @@ public:
 ///  - A record that could not be read at the start is left alone; this run then saves nothing.
 ///  - A flush that fails leaves the last good record, and the next flush tries again.
 /// Each spell of trouble, and each file kept aside, gets one line on standard error; the player is told of
-/// the files kept aside at the start through notices, and of the trouble while it lasts. A flush that
-/// changes nothing touches no disk.
+/// the files kept aside at the start through notices, which come back at every start until the player has
+/// confirmed them, and of the trouble while it lasts. A flush that changes nothing touches no disk.
 class SqliteStore final : public Store {
 public:
     /// Creates the folder if need be, and reads the record. Throws StoreInUse and nothing else.
@@ -40,8 +41,12 @@ public:
     /// Keeps a copy of the file as it was found at the next flush that writes.
     void keep_aside() override;
 
-    /// Each notice once: why this run saves nothing, or where a game that was not taken whole is kept.
+    /// Each notice once a run: where an earlier game is kept, from this run or one before it that the player
+    /// did not confirm; or why this run saves nothing.
     std::vector<Notice> take_notices() { return std::exchange(notices_, {}); }
+
+    /// The player has read the notice and pressed OK: it does not come back.
+    void confirm(const Notice& notice) { unread_.confirm(notice); }
 
     /// Why saving fails, for the player and in German; empty while it works.
     const std::string& trouble() const { return trouble_; }
@@ -58,6 +63,7 @@ private:
 
     std::filesystem::path file_;
     FolderLock lock_;
+    UnreadNotices unread_;
     Record saved_;
     bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
     bool keep_found_ = false;

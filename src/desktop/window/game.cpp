@@ -107,9 +107,14 @@ void Game::serve_clocks() {
     }
 }
 
+/// Stops at a request to end, which the next turn serves: what the player has not confirmed comes back at the
+/// next start.
 void Game::tell_player() {
     for (const Notice& notice : store_.take_notices()) {
-        show_message_box(asset_dir_, notice.text, notice.place);
+        if (!show_message_box(asset_dir_, notice.text, notice.place)) {
+            return;
+        }
+        store_.confirm(notice);
     }
     if (const auto notice = http_->take_notice()) {
         show_message_box(asset_dir_, notice->text, notice->place);

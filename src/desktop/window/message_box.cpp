@@ -1,6 +1,5 @@
 #include "desktop/window/message_box.h"
 
-#include <chrono>
 #include <exception>
 
 #include "desktop/graphics/typesetter.h"
@@ -11,12 +10,12 @@ namespace {
 
 using namespace graphics;
 
-constexpr SDL_Rect box{0, 0, 520, 200};
-constexpr SDL_Rect button{200, 148, 120, 38};
-constexpr std::chrono::seconds longest_wait{6};
+constexpr SDL_Rect box{0, 0, 520, 250};
+constexpr SDL_Rect button{200, 198, 120, 38};
 
 constexpr TextStyle message_style{.box = {20, 14, 480, 88}, .size = 22, .wraps = true};
-constexpr TextStyle place_style{.box = {20, 104, 480, 32}, .size = 18, .colour = 0xFFC233};
+// Room for three lines: a folder is shown whole, however long, so that the player can find what lies there.
+constexpr TextStyle place_style{.box = {20, 104, 480, 82}, .size = 18, .colour = 0xFFC233, .wraps = true};
 constexpr TextStyle button_style{
     .box = {button.x, button.y, button.w, button.h}, .font = Font::display, .size = 22, .colour = 0x3A2100};
 
@@ -31,41 +30,65 @@ Bitmap paint(Typesetter& typesetter, const std::string& message, const std::stri
     return picture;
 }
 
-bool dismisses(const SDL_Event& event) {
-    return event.type == SDL_QUIT || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_KEYDOWN;
+enum class Answer { none, ok, end };
+
+/// A click that ends on the button, or the key that presses it, is the OK. A request to close either
+/// window, or to end, as a SIGTERM is, ends the game: the notice comes back at the next start.
+Answer answer_to(const SDL_Event& event, Uint32 own_window) {
+    const SDL_Point point{event.button.x, event.button.y};
+    switch (event.type) {
+        case SDL_QUIT:
+            return Answer::end;
+        case SDL_WINDOWEVENT:
+            return event.window.event == SDL_WINDOWEVENT_CLOSE ? Answer::end : Answer::none;
+        case SDL_MOUSEBUTTONUP:
+            return event.button.windowID == own_window && event.button.button == SDL_BUTTON_LEFT &&
+                           SDL_PointInRect(&point, &button) == SDL_TRUE
+                       ? Answer::ok
+                       : Answer::none;
+        case SDL_KEYDOWN:
+            return event.key.windowID == own_window &&
+                           (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                       ? Answer::ok
+                       : Answer::none;
+        default:
+            return Answer::none;
+    }
 }
 
-void show_until_dismissed(SDL_Renderer& renderer, const Bitmap& picture) {
+bool show_until_answered(SDL_Window& window, const Bitmap& picture) {
+    const RendererHandle renderer = Display::make_renderer(window);
     const TextureHandle texture(
-        SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h));
+        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h));
     SDL_UpdateTexture(texture.get(), nullptr, picture.pixel(0, 0), picture.pitch());
-    const auto end = std::chrono::steady_clock::now() + longest_wait;
     SDL_Event event{};
-    do {
-        SDL_RenderCopy(&renderer, texture.get(), nullptr, nullptr);
-        SDL_RenderPresent(&renderer);
-    } while ((SDL_WaitEventTimeout(&event, 250) == 0 || !dismisses(event)) &&
-             std::chrono::steady_clock::now() < end);
-    // A request to end, a SIGTERM say, is the game's to serve as well.
-    if (event.type == SDL_QUIT) {
-        SDL_PushEvent(&event);
+    Answer answer = Answer::none;
+    while (answer == Answer::none) {
+        SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+        SDL_RenderPresent(renderer.get());
+        if (SDL_WaitEventTimeout(&event, 250) != 0) {
+            answer = answer_to(event, SDL_GetWindowID(&window));
+        }
     }
+    if (answer == Answer::end) {
+        SDL_Event quit{.type = SDL_QUIT};
+        SDL_PushEvent(&quit);
+    }
+    return answer == Answer::ok;
 }
 
 }  // namespace
 
-void show_message_box(const std::filesystem::path& asset_dir, const std::string& message,
+bool show_message_box(const std::filesystem::path& asset_dir, const std::string& message,
                       const std::string& place) noexcept {
     try {
         const Display display;
         Typesetter typesetter(asset_dir / "fonts");
         const WindowHandle window(SDL_CreateWindow("Plenvik: Hinweis", SDL_WINDOWPOS_CENTERED,
                                                    SDL_WINDOWPOS_CENTERED, box.w, box.h, 0));
-        if (window) {
-            show_until_dismissed(*Display::make_renderer(*window), paint(typesetter, message, place));
-        }
+        return window && show_until_answered(*window, paint(typesetter, message, place));
     } catch (const std::exception&) {
-        // The message has been on standard error, too.
+        return false;  // The message has been on standard error, too.
     }
 }
 
