@@ -112,6 +112,45 @@ TEST_F(Curl, DeliversOnlyWholeSuccessfulRepliesOverHttp) {
     EXPECT_THAT(asker.settle(), ElementsAre("good"));
 }
 
+TEST_F(Curl, TakesAReplyOfExactlyItsBoundButNotOneByteMore) {
+    // Sent in pieces, a reply reaches the client in several parts, each of them below the bound.
+    struct Reply {
+        char letter;
+        std::size_t size;
+        std::size_t piece;  ///< 0 sends it whole.
+    };
+    const std::size_t bound = HttpLimits{}.reply_bytes;
+    const std::vector<Reply> replies{
+        {'a', bound, 0}, {'b', bound + 1, 0}, {'c', bound, 1000}, {'d', bound + 1, 1000}};
+    Asker asker(std::make_unique<CurlClient>());
+    for (const Reply& sent : replies) {
+        const std::string path = std::string("/") + sent.letter;
+        const std::string body(sent.size, sent.letter);
+        if (sent.piece == 0) {
+            server.Get(path, reply(200, body));
+        } else {
+            server.Get(path, [body, piece = sent.piece](const auto&, httplib::Response& response) {
+                response.set_chunked_content_provider(
+                    "text/plain", [=](auto offset, httplib::DataSink& sink) {
+                        if (offset == body.size()) {
+                            sink.done();
+                        } else {
+                            sink.write(body.data() + offset, std::min(piece, body.size() - offset));
+                        }
+                        return true;
+                    });
+            });
+        }
+        asker.get(url(path));
+    }
+    std::vector<std::string> delivered;
+    for (const std::string& body : asker.settle()) {
+        delivered.push_back(body.substr(0, 1) + " " + std::to_string(body.size()));
+    }
+    EXPECT_THAT(delivered,
+                testing::UnorderedElementsAre("a " + std::to_string(bound), "c " + std::to_string(bound)));
+}
+
 TEST_F(Curl, ASlowReplyStillCountsButTheOldestRequestGivesWay) {
     Asker asker(std::make_unique<CurlClient>(HttpLimits{.requests_in_flight = 2, .request_time = 1h}));
     asker.get(url("/stuck"));
