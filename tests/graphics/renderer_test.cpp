@@ -1,14 +1,18 @@
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "desktop/graphics/line_breaks.h"
 #include "desktop/graphics/screenshot.h"
 #include "desktop/graphics/stage_renderer.h"
 #include "graphics/posing.h"
@@ -149,6 +153,30 @@ TEST(StageRenderer, WrapsTheLongestMissionOnTheWall) {
     const SDL_Rect drawn = screen.difference(empty, screen.show(stage));
     EXPECT_GT(drawn.h, 30);
     EXPECT_TRUE(lies_within(drawn, {161, 603, 288, 62})) << "it touches the edge of its box";
+}
+
+TEST(Typesetter, BreaksLinesAtSpacesElseAfterSlashesElseBetweenCharacters) {
+    // Each character as wide as the next, a UTF-8 sequence too.
+    const graphics::Measure characters = [](std::string_view text) {
+        return static_cast<int>(
+            std::ranges::count_if(text, [](unsigned char byte) { return (byte & 0xC0) != 0x80; }));
+    };
+    using Lines = std::vector<std::string_view>;
+    for (const auto& [text, width, lines] : std::vector<std::tuple<std::string_view, int, Lines>>{
+             {"Der Ordner", 20, {"Der Ordner"}},
+             {"ein zwei  drei", 9, {"ein zwei", "drei"}},
+             {"Der Ordner /home/spieler/.local/share/plenvik",
+              15,
+              {"Der Ordner", "/home/spieler/", ".local/share/", "plenvik"}},
+             {"/home/karlheinzrummenigge/x", 10, {"/home/", "karlheinzr", "ummenigge/", "x"}},
+             {"ÄÖÜäöüß", 3, {"ÄÖÜ", "äöü", "ß"}},
+             {"文件夹😀游戏", 2, {"文件", "夹😀", "游戏"}},
+             {"❤\uFE0F❤\uFE0F", 1, {"❤\uFE0F", "❤\uFE0F"}},
+             {"Lücke", 0, {"L", "ü", "c", "k", "e"}},
+             {"", 10, {}},
+         }) {
+        EXPECT_EQ(graphics::break_lines(text, width, characters), lines) << text << " in " << width;
+    }
 }
 
 TEST(StageRenderer, NamesAMissingOrBrokenFileBeforeAnythingIsDrawn) {
