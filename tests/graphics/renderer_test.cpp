@@ -205,6 +205,7 @@ TEST(Typesetter, BreaksLinesAtSpacesElseAfterSlashesElseBetweenCharacters) {
               15,
               {"Der Ordner", "/home/spieler/", ".local/share/", "plenvik"}},
              {"/home/karlheinzrummenigge/x", 10, {"/home/", "karlheinzr", "ummenigge/", "x"}},
+             {"/home/karl-heinz-rummenigge/x", 12, {"/home/karl-", "heinz-", "rummenigge/x"}},
              {"ÄÖÜäöüß", 3, {"ÄÖÜ", "äöü", "ß"}},
              {"文件夹😀游戏", 2, {"文件", "夹😀", "游戏"}},
              {"❤\uFE0F❤\uFE0F", 1, {"❤\uFE0F", "❤\uFE0F"}},

@@ -22,10 +22,11 @@ Ends before_spaces(std::string_view text) {
     return ends;
 }
 
-Ends after_slashes(std::string_view text) {
+/// After the slashes that part the names in a folder, and after the hyphens within a name.
+Ends after_slashes_and_hyphens(std::string_view text) {
     Ends ends;
     for (std::size_t at = 0; at + 1 < text.size(); ++at) {
-        if (text[at] == '/') {
+        if (text[at] == '/' || text[at] == '-') {
             ends.push_back(at + 1);
         }
     }
@@ -57,7 +58,7 @@ std::size_t first_line(std::string_view text, int width, const Measure& measure)
         return text.size();
     }
     const Ends characters = between_characters(text);
-    for (const Ends& ends : {before_spaces(text), after_slashes(text), characters}) {
+    for (const Ends& ends : {before_spaces(text), after_slashes_and_hyphens(text), characters}) {
         // A longer part of a text is never narrower, so the longest part that fits is found by halving.
         const auto too_wide = std::ranges::partition_point(
             ends, [&](std::size_t end) { return measure(text.substr(0, end)) <= width; });
