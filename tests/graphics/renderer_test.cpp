@@ -1,16 +1,21 @@
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "desktop/graphics/line_breaks.h"
 #include "desktop/graphics/screenshot.h"
 #include "desktop/graphics/stage_renderer.h"
+#include "desktop/graphics/typesetter.h"
 #include "graphics/posing.h"
 #include "support/temp_folder.h"
 
@@ -151,6 +156,101 @@ TEST(StageRenderer, WrapsTheLongestMissionOnTheWall) {
     EXPECT_TRUE(lies_within(drawn, {161, 603, 288, 62})) << "it touches the edge of its box";
 }
 
+/// What a bitmap shows: the rectangle around the pixels that are not wholly clear, how many bands of rows
+/// with such pixels there are, and the sum of their alpha.
+struct Ink {
+    SDL_Rect bounds{};
+    int bands = 0;
+    double amount = 0;
+};
+
+Pixels pixels_of(const graphics::Bitmap& bitmap) {
+    Pixels pixels;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        pixels.insert(pixels.end(), bitmap.pixel(0, y), bitmap.pixel(0, y) + bitmap.width());
+    }
+    return pixels;
+}
+
+Ink ink_of(const graphics::Bitmap& bitmap) {
+    Ink ink;
+    bool row_before_had_ink = false;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        bool row_has_ink = false;
+        for (int x = 0; x < bitmap.width(); ++x) {
+            if (const int alpha = static_cast<int>(*bitmap.pixel(x, y) >> 24); alpha > 0) {
+                const SDL_Rect pixel{x, y, 1, 1};
+                SDL_UnionRect(&ink.bounds, &pixel, &ink.bounds);
+                ink.amount += alpha;
+                row_has_ink = true;
+            }
+        }
+        ink.bands += row_has_ink && !row_before_had_ink ? 1 : 0;
+        row_before_had_ink = row_has_ink;
+    }
+    return ink;
+}
+
+TEST(Typesetter, BreaksLinesAtSpacesElseAfterSlashesElseBetweenCharacters) {
+    // Each character as wide as the next, a UTF-8 sequence too.
+    const graphics::Measure characters = [](std::string_view text) {
+        return static_cast<int>(
+            std::ranges::count_if(text, [](unsigned char byte) { return (byte & 0xC0) != 0x80; }));
+    };
+    using Lines = std::vector<std::string_view>;
+    for (const auto& [text, width, lines] : std::vector<std::tuple<std::string_view, int, Lines>>{
+             {"Der Ordner", 20, {"Der Ordner"}},
+             {"ein zwei  drei", 9, {"ein zwei", "drei"}},
+             {"Der Ordner /home/spieler/.local/share/plenvik",
+              15,
+              {"Der Ordner", "/home/spieler/", ".local/share/", "plenvik"}},
+             {"/home/karlheinzrummenigge/x", 10, {"/home/", "karlheinzr", "ummenigge/", "x"}},
+             {"/home/karl-heinz-rummenigge/x", 12, {"/home/karl-", "heinz-", "rummenigge/x"}},
+             {"ÄÖÜäöüß", 3, {"ÄÖÜ", "äöü", "ß"}},
+             {"文件夹😀游戏", 2, {"文件", "夹😀", "游戏"}},
+             {"❤\uFE0F❤\uFE0F", 1, {"❤\uFE0F", "❤\uFE0F"}},
+             {"Lücke", 0, {"L", "ü", "c", "k", "e"}},
+             {"", 10, {}},
+         }) {
+        EXPECT_EQ(graphics::break_lines(text, width, characters), lines) << text << " in " << width;
+    }
+}
+
+TEST(Typesetter, WrapsAFolderWithoutSpacesWholeWithinItsBox) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    constexpr graphics::TextStyle wrapped{.box = {0, 0, 480, 100}, .size = 18, .wraps = true};
+    // As wide as the whole folder on one line, so that both are set at the same size.
+    constexpr graphics::TextStyle one_line{.box = {0, 0, 4000, 100}, .size = 18};
+    const std::string user = "karl-theodor-maria-nikolaus-johann-jacob-philipp-franz-joseph-sylvester";
+    for (const std::string& folder :
+         {"/home/" + user + "-freiherr-von-und-zu-spessart-und-odenwald/.local/share/plenvik",
+          "/home/" + user + "/文件夹/游戏/普兰维克的存档/.local/share/plenvik"}) {
+        const graphics::Bitmap lines = typesetter.set({&wrapped, folder});
+        const Ink ink = ink_of(lines);
+        const SDL_Rect inside{1, 1, lines.width() - 2, lines.height() - 2};
+        EXPECT_TRUE(lies_within(ink.bounds, inside)) << "cut at the edge of the box: " << folder;
+        EXPECT_GE(ink.bands, 2) << folder;
+        EXPECT_NEAR(ink.amount / ink_of(typesetter.set({&one_line, folder})).amount, 1, 0.03)
+            << "not all of it is shown: " << folder;
+    }
+}
+
+TEST(Typesetter, DrawsWhatTheGamesFontsLackFromAFallbackFont) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    for (const graphics::Font font : {graphics::Font::text, graphics::Font::display}) {
+        for (const bool wraps : {false, true}) {
+            const graphics::TextStyle style{.box = {0, 0, 200, 40}, .font = font, .size = 18, .wraps = wraps};
+            // A character of a private plane, which no font has.
+            const graphics::Bitmap missing = typesetter.set({&style, "\U0010FFFD"});
+            for (const char* character : {"中", "か", "カ", "한", "😀", "🎰", "📁", "❤"}) {
+                const graphics::Bitmap drawn = typesetter.set({&style, character});
+                EXPECT_GT(ink_of(drawn).amount, 0) << character;
+                EXPECT_TRUE(pixels_of(drawn) != pixels_of(missing)) << character << " is drawn as missing";
+            }
+        }
+    }
+}
+
 TEST(StageRenderer, NamesAMissingOrBrokenFileBeforeAnythingIsDrawn) {
     using Damage = std::function<void(const std::filesystem::path&)>;
     const Damage removed = [](const auto& file) { std::filesystem::remove(file); };
@@ -177,6 +277,8 @@ TEST(StageRenderer, NamesAMissingOrBrokenFileBeforeAnythingIsDrawn) {
              {"fonts/text.ttf", halved},
              {"fonts/display.otf", emptied},
              {"fonts/display.otf", bit_flipped},
+             {"fonts/cjk.ttf", removed},
+             {"fonts/symbols.ttf", halved},
          }) {
         damage(copy.path() / name);
         EXPECT_THAT([&] { const StageRenderer renderer(output.renderer(), copy.path()); },

@@ -1,8 +1,18 @@
 #include "desktop/graphics/typesetter.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <numeric>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
+
+#include <utf8proc.h>
+
+#include "desktop/graphics/line_breaks.h"
 
 namespace plenvik::graphics {
 namespace {
@@ -10,29 +20,209 @@ namespace {
 constexpr int resolution = 2;
 constexpr int smallest_size = 11 * resolution;
 
-/// More than any box can show; it bounds the work that a text from the network can cause.
+/// More characters than any box can show; it bounds the work that a text from the network can cause.
 constexpr std::size_t longest_text = 160;
 
+bool starts_character(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+/// Cut between two characters, so that the last one is not broken.
 std::string printable(const std::string& text) {
-    std::string result = text.substr(0, longest_text);
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size(); ++end) {
+        if (starts_character(text[end]) && ++characters > longest_text) {
+            break;
+        }
+    }
+    std::string result = text.substr(0, end);
     std::ranges::replace_if(
         result, [](unsigned char byte) { return byte < ' '; }, ' ');
     return result;
 }
 
-/// Null for a text without any width.
-SurfaceHandle render(TTF_Font* font, const std::string& text, const TextStyle& style, int width) {
-    const auto channel = [&style](int shift) { return static_cast<Uint8>(style.colour >> shift); };
-    const SDL_Color colour{channel(16), channel(8), channel(0), SDL_ALPHA_OPAQUE};
-    return SurfaceHandle(style.wraps ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, width)
-                                     : TTF_RenderUTF8_Blended(font, text.c_str(), colour));
+/// Each code point of a text, with the bytes that it takes; a byte that is not UTF-8 stands for U+FFFD.
+template <typename Visit>
+void for_each_character(std::string_view text, Visit visit) {
+    for (std::size_t at = 0; at < text.size();) {
+        utf8proc_int32_t code = -1;
+        const auto length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                                             static_cast<utf8proc_ssize_t>(text.size() - at), &code);
+        const std::size_t taken = length > 0 ? static_cast<std::size_t>(length) : 1;
+        visit(code < 0 ? Uint32{0xFFFD} : static_cast<Uint32>(code), taken);
+        at += taken;
+    }
 }
 
+/// A stretch of a text that one font draws.
+struct Run {
+    TTF_Font* font = nullptr;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+/// A text, cut into runs of the style's face and of the fonts that stand in for it.
+class Setting {
+public:
+    Setting(const std::string& text, TTF_Font* face, std::span<TTF_Font* const> fallbacks,
+            const TextStyle& style)
+        : text_(printable(text)), face_(face), style_(style), runs_(runs(fallbacks)) {}
+
+    TTF_Font* face() const { return face_; }
+
+    void set_size(int size) const {
+        for (TTF_Font* font : fonts()) {
+            TTF_SetFontSize(font, size);
+        }
+    }
+
+    /// Null for a text without any width.
+    SurfaceHandle render(int width) const {
+        if (!style_.wraps) {
+            return face_only() ? SurfaceHandle(TTF_RenderUTF8_Blended(face_, text_.c_str(), colour()))
+                               : compose({text_}, width);
+        }
+        // The face wraps at spaces by itself, but would break a word that is too wide anywhere.
+        if (face_only() && every_word_fits(width)) {
+            return SurfaceHandle(TTF_RenderUTF8_Blended_Wrapped(face_, text_.c_str(), colour(), width));
+        }
+        return compose(break_lines(text_, width, [this](std::string_view part) { return width_of(part); }),
+                       width);
+    }
+
+private:
+    /// Each character is drawn by the face if it has it, else by the font of the run before it, so that an
+    /// accent or an emoji's modifier stays with its character, else by the first fallback that has it. What
+    /// none has stays with the run before, whose font shows a box for it, or nothing for a sign that is never
+    /// seen, such as a variation selector.
+    std::vector<Run> runs(std::span<TTF_Font* const> fallbacks) const {
+        const auto has = [](TTF_Font* font, Uint32 code) { return TTF_GlyphIsProvided32(font, code) != 0; };
+        std::vector<Run> runs;
+        std::size_t at = 0;
+        for_each_character(text_, [&](Uint32 code, std::size_t length) {
+            TTF_Font* const before = runs.empty() ? face_ : runs.back().font;
+            TTF_Font* font = face_;
+            if (!has(face_, code)) {
+                const auto provider =
+                    std::ranges::find_if(fallbacks, [&](TTF_Font* fallback) { return has(fallback, code); });
+                font = has(before, code) || provider == fallbacks.end() ? before : *provider;
+            }
+            if (runs.empty() || runs.back().font != font) {
+                runs.push_back({font, at, at});
+            }
+            at += length;
+            runs.back().end = at;
+        });
+        return runs;
+    }
+
+    bool every_word_fits(int width) const {
+        const std::string_view text = text_;
+        for (std::size_t begin = 0; begin < text.size();) {
+            const std::size_t end = std::min(text.find(' ', begin), text.size());
+            if (width_of(text.substr(begin, end - begin)) > width) {
+                return false;
+            }
+            begin = end + 1;
+        }
+        return true;
+    }
+
+    bool face_only() const {
+        return std::ranges::all_of(runs_, [this](const Run& run) { return run.font == face_; });
+    }
+
+    std::vector<TTF_Font*> fonts() const {
+        std::vector<TTF_Font*> fonts{face_};
+        for (const Run& run : runs_) {
+            if (std::ranges::find(fonts, run.font) == fonts.end()) {
+                fonts.push_back(run.font);
+            }
+        }
+        return fonts;
+    }
+
+    SDL_Color colour() const {
+        const auto channel = [this](int shift) { return static_cast<Uint8>(style_.colour >> shift); };
+        return {channel(16), channel(8), channel(0), SDL_ALPHA_OPAQUE};
+    }
+
+    /// The runs within a part of the text, which is a view of it.
+    std::vector<std::pair<TTF_Font*, std::string>> runs_within(std::string_view part) const {
+        const auto begin = static_cast<std::size_t>(part.data() - text_.data());
+        const std::size_t end = begin + part.size();
+        std::vector<std::pair<TTF_Font*, std::string>> pieces;
+        for (const Run& run : runs_) {
+            if (run.end > begin && run.begin < end) {
+                const std::size_t from = std::max(run.begin, begin);
+                pieces.emplace_back(run.font, text_.substr(from, std::min(run.end, end) - from));
+            }
+        }
+        return pieces;
+    }
+
+    int width_of(std::string_view part) const {
+        int width = 0;
+        for (const auto& [font, piece] : runs_within(part)) {
+            int piece_width = 0;
+            TTF_SizeUTF8(font, piece.c_str(), &piece_width, nullptr);
+            width += piece_width;
+        }
+        return width;
+    }
+
+    /// Lays the runs of each line side by side on one baseline, and centres the lines under each other as
+    /// the face does its wrapped lines.
+    SurfaceHandle compose(const std::vector<std::string_view>& lines, int width) const {
+        const std::vector<TTF_Font*> used = fonts();
+        const auto highest = [&used](auto metric) { return std::ranges::max(used, {}, metric); };
+        const int ascent = TTF_FontAscent(highest(TTF_FontAscent));
+        const auto below = [](TTF_Font* font) { return TTF_FontHeight(font) - TTF_FontAscent(font); };
+        const int height = ascent + below(highest(below));
+        const int pitch = std::max(height, TTF_FontLineSkip(highest(TTF_FontLineSkip)));
+        std::vector<int> widths;
+        std::ranges::transform(lines, std::back_inserter(widths),
+                               [this](std::string_view line) { return width_of(line); });
+        const int block_width = lines.size() > 1 ? width : std::accumulate(widths.begin(), widths.end(), 0);
+        if (block_width <= 0) {
+            return nullptr;
+        }
+        const int block_height = lines.size() > 1 ? static_cast<int>(lines.size()) * pitch : height;
+        SurfaceHandle block(
+            SDL_CreateRGBSurfaceWithFormat(0, block_width, block_height, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!block) {
+            throw_sdl_error("Ein Text lässt sich nicht setzen");
+        }
+        // Every pixel of a text has its colour, and only the alpha differs, so that pieces that overlap blend
+        // exactly.
+        const SDL_Color colour = this->colour();
+        SDL_FillRect(block.get(), nullptr, SDL_MapRGBA(block->format, colour.r, colour.g, colour.b, 0));
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            int x = (block_width - widths[line]) / 2;
+            const int baseline = static_cast<int>(line) * pitch + ascent;
+            for (const auto& [font, piece] : runs_within(lines[line])) {
+                const SurfaceHandle drawn(TTF_RenderUTF8_Blended(font, piece.c_str(), colour));
+                if (drawn) {
+                    SDL_Rect at{x, baseline - TTF_FontAscent(font), drawn->w, drawn->h};
+                    SDL_BlitSurface(drawn.get(), nullptr, block.get(), &at);
+                    x += drawn->w;
+                }
+            }
+        }
+        return block;
+    }
+
+    std::string text_;
+    TTF_Font* face_;
+    const TextStyle& style_;
+    std::vector<Run> runs_;
+};
+
 /// Narrows wrapped lines for as long as that adds no line, so that no word is left alone on the last.
-SurfaceHandle balanced(TTF_Font* font, const std::string& text, const TextStyle& style, SurfaceHandle lines) {
+SurfaceHandle balanced(const Setting& setting, SurfaceHandle lines) {
     constexpr int notch = 12 * resolution;
     for (int width = lines->w - notch; width > notch; width -= notch) {
-        SurfaceHandle narrower = render(font, text, style, width);
+        SurfaceHandle narrower = setting.render(width);
         if (!narrower || narrower->h > lines->h) {
             break;
         }
@@ -41,15 +231,13 @@ SurfaceHandle balanced(TTF_Font* font, const std::string& text, const TextStyle&
     return lines;
 }
 
-/// Leaves the font at the size that was chosen.
-SurfaceHandle render_to_fit(TTF_Font* font, const Lettering& lettering, const SDL_Rect& box) {
-    const std::string text = printable(lettering.text);
-    for (int size = lettering.style->size * resolution;; size -= resolution) {
-        TTF_SetFontSize(font, size);
-        SurfaceHandle lines = render(font, text, *lettering.style, box.w);
+/// Leaves the fonts at the size that was chosen.
+SurfaceHandle render_to_fit(const Setting& setting, const TextStyle& style, const SDL_Rect& box) {
+    for (int size = style.size * resolution;; size -= resolution) {
+        setting.set_size(size);
+        SurfaceHandle lines = setting.render(box.w);
         if (!lines || (lines->w <= box.w && lines->h <= box.h) || size <= smallest_size) {
-            return lines && lettering.style->wraps ? balanced(font, text, *lettering.style, std::move(lines))
-                                                   : std::move(lines);
+            return lines && style.wraps ? balanced(setting, std::move(lines)) : std::move(lines);
         }
     }
 }
@@ -89,16 +277,21 @@ Typesetter::Face::Face(const std::filesystem::path& path)
 }
 
 Typesetter::Typesetter(const std::filesystem::path& font_directory)
-    : display_(font_directory / "display.otf"), text_(font_directory / "text.ttf") {}
+    : display_(font_directory / "display.otf"),
+      text_(font_directory / "text.ttf"),
+      cjk_(font_directory / "cjk.ttf"),
+      symbols_(font_directory / "symbols.ttf") {}
 
 Bitmap Typesetter::set(const Lettering& lettering) {
     const TextStyle& style = *lettering.style;
-    TTF_Font* font = (style.font == Font::display ? display_ : text_).font.get();
+    const std::array fallbacks{cjk_.font.get(), symbols_.font.get()};
+    const Setting setting(lettering.text, (style.font == Font::display ? display_ : text_).font.get(),
+                          fallbacks, style);
     Bitmap box(static_cast<int>(style.box.width * resolution),
                static_cast<int>(style.box.height * resolution));
-    if (const SurfaceHandle lines = render_to_fit(font, lettering, box.bounds())) {
+    if (const SurfaceHandle lines = render_to_fit(setting, style, box.bounds())) {
         box.copy(Bitmap(*lines), {left_edge(style.align, box.width() - lines->w),
-                                  top_edge(font, box.height() - lines->h), lines->w, lines->h});
+                                  top_edge(setting.face(), box.height() - lines->h), lines->w, lines->h});
     }
     return box;
 }

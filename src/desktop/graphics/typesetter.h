@@ -18,6 +18,7 @@ public:
     explicit Typesetter(const std::filesystem::path& font_directory);
 
     /// The style's box with the text in it, at the resolution of the sprites. Any bytes will do as a text.
+    /// Characters that the style's font lacks are drawn from the fallback fonts.
     Bitmap set(const Lettering& lettering);
 
 private:
@@ -38,6 +39,9 @@ private:
     Library library_;
     Face display_;
     Face text_;
+    // For what the two faces lack: Chinese, Japanese and Korean, and symbols and emoji.
+    Face cjk_;
+    Face symbols_;
 };
 
 }  // namespace plenvik::graphics
