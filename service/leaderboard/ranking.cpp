@@ -24,6 +24,20 @@ Ranking::Ranking(const std::filesystem::path& file) : database_(file, std::chron
             check_hash TEXT NOT NULL))");
 }
 
+Contents Ranking::look_into(const std::filesystem::path& file) {
+    Database looking(file, std::chrono::seconds(0), Database::Opening::to_look);
+    const auto has_table = [&looking](std::string_view name) {
+        return looking.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", name).step();
+    };
+    Contents contents;
+    if (has_table("key_check")) {
+        Statement check = looking.query("SELECT check_hash FROM key_check");
+        contents.key_check = check.step() ? std::optional(check.text(0)) : std::nullopt;
+    }
+    contents.has_rows = has_table("player") && looking.query("SELECT 1 FROM player LIMIT 1").step();
+    return contents;
+}
+
 std::optional<std::string> Ranking::key_check() {
     Statement check = database_.query("SELECT check_hash FROM key_check");
     return check.step() ? std::optional(check.text(0)) : std::nullopt;
