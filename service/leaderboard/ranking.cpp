@@ -59,8 +59,17 @@ std::int64_t Ranking::enter(const Player& player) {
 }
 
 void Ranking::rename(const std::string& old_hash, const std::string& new_hash) {
-    // The old row keeps its arrival; the player's request then brings the totals of both.
+    Transaction renaming(database_);
+    // The old row keeps its arrival, and takes the higher totals of a row under the new hash, in whose place
+    // it then goes, since no total ever goes down.
+    database_.execute(R"(
+        UPDATE player AS old
+            SET coins = max(old.coins, new.coins), titan = max(old.titan, new.titan),
+                latinum = max(old.latinum, new.latinum)
+            FROM player AS new WHERE old.id_hash = ?1 AND new.id_hash = ?2)",
+                      old_hash, new_hash);
     database_.execute("UPDATE OR REPLACE player SET id_hash = ?2 WHERE id_hash = ?1", old_hash, new_hash);
+    renaming.commit();
 }
 
 std::int64_t Ranking::rank_of(const std::string& id_hash) {

@@ -414,5 +414,21 @@ TEST_F(Leaderboard, GivesARowStoredUnderThePlainHashTheKeyedOneAtItsPlayersNextR
     EXPECT_THAT(stored, Each(Not(std::string(unkeyed_hash_of_10))));
 }
 
+TEST_F(Leaderboard, LeavesOneRowOfAPlayerWhoseRowLayUnderBothHashes) {
+    enter(10, "300", "4", "0");
+    daten(page_request(11));
+    Database(folder.path() / "board.db", std::chrono::seconds(1))
+        .execute(
+            "INSERT INTO player (arrival, id_hash, name, coins, titan, latinum) VALUES (0, ?1, 'Old', 500, "
+            "1, 2)",
+            std::string(unkeyed_hash_of_10));
+    // Each total is the higher of the two rows', since no total ever goes down.
+    EXPECT_EQ(enter(10, "100", "0", "0"),
+              "1;Android100000;2;4;" + id_of(10) + ";5,00;2;Android110000;0;0;;0,00;ok;1");
+    const std::vector<std::string> stored = stored_hashes(folder.path() / "board.db");
+    EXPECT_EQ(stored.size(), 2);
+    EXPECT_THAT(stored, Each(Not(std::string(unkeyed_hash_of_10))));
+}
+
 }  // namespace
 }  // namespace plenvik::leaderboard
