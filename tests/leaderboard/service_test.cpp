@@ -430,5 +430,15 @@ TEST_F(Leaderboard, LeavesOneRowOfAPlayerWhoseRowLayUnderBothHashes) {
     EXPECT_THAT(stored, Each(Not(std::string(unkeyed_hash_of_10))));
 }
 
+TEST(CoinsText, HasTwoDigitsOfHundredths) {
+    const std::vector<std::pair<std::int64_t, std::string>> hundredths_and_text{
+        {0, "0,00"},   {1, "0,01"},     {9, "0,09"},     {10, "0,10"},    {99, "0,99"},        {100, "1,00"},
+        {101, "1,01"}, {1009, "10,09"}, {1010, "10,10"}, {1099, "10,99"}, {123456, "1234,56"},
+    };
+    for (const auto& [hundredths, text] : hundredths_and_text) {
+        EXPECT_EQ(coins_text(hundredths), text) << hundredths;
+    }
+}
+
 }  // namespace
 }  // namespace plenvik::leaderboard
