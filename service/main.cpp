@@ -18,16 +18,21 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::string_view usage =
-    "Usage: plenvik-rangliste --port N --db FILE [--key-file FILE] [--host ADDRESS]\n"
+    "Usage: plenvik-rangliste --port N --db FILE [--key-file FILE] [--host ADDRESS] [--new-key]\n"
     "Listens on 127.0.0.1 unless --host says otherwise. Port 0 takes any free port.\n"
     "Ids are stored under a secret key, kept in the key file (the database's name and .key unless given),\n"
-    "which is made at the first start and must be readable by its owner alone.\n";
+    "which is made at the first start and must be readable by its owner alone.\n"
+    "A database that holds rows but no check of their key and no key file does not start: put the key's\n"
+    "backup in place or name it with --key-file. --new-key makes a new key there all the same, which gives\n"
+    "every player whose row lies under the lost key a second row; rows stored under the plain hash of\n"
+    "earlier versions need it.\n";
 
 struct Options {
     std::string host = "127.0.0.1";
     int port = -1;
     std::string database_file;
     std::string key_file;
+    NewKey new_key = NewKey::refused;
 };
 
 int parse_port(std::string_view text) {
@@ -39,8 +44,16 @@ int parse_port(std::string_view text) {
 
 std::optional<Options> parse_options(std::span<char*> arguments) {
     Options options;
-    for (; arguments.size() >= 2; arguments = arguments.subspan(2)) {
+    while (!arguments.empty()) {
         const std::string_view name = arguments[0];
+        if (name == "--new-key") {
+            options.new_key = NewKey::made_over_rows;
+            arguments = arguments.subspan(1);
+            continue;
+        }
+        if (arguments.size() < 2) {
+            return std::nullopt;
+        }
         if (name == "--host") {
             options.host = arguments[1];
         } else if (name == "--port") {
@@ -52,9 +65,10 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
         } else {
             return std::nullopt;
         }
+        arguments = arguments.subspan(2);
     }
     const bool complete = !options.host.empty() && options.port >= 0 && !options.database_file.empty();
-    return complete && arguments.empty() ? std::optional(options) : std::nullopt;
+    return complete ? std::optional(options) : std::nullopt;
 }
 
 /// Threads started later inherit the block, so these signals wait until they are asked for.
@@ -83,7 +97,7 @@ bool serve_until(const sigset_t& stop_signals, HttpServer& server) {
 
 bool run(const Options& options) {
     // Until the server's threads start, a stop signal may end the service as it stands.
-    Service service(options.database_file, options.key_file);
+    Service service(options.database_file, options.key_file, options.new_key);
     const sigset_t stop_signals = block_stop_signals();
     HttpServer server(service);
     const int port = server.open_port(options.host, options.port);

@@ -24,6 +24,13 @@ using Digest = std::array<unsigned char, SHA256_DIGEST_LENGTH>;
 namespace fs = std::filesystem;
 
 constexpr std::size_t id_length = 20;
+using Fault = KeyFileUnusable::Fault;
+
+[[noreturn]] void cannot_read(const fs::path& file, int error) {
+    const std::error_code cause(error, std::generic_category());
+    throw KeyFileUnusable(Fault::cannot_be_read, "cannot read " + file.string() + ": " + cause.message(),
+                          cause);
+}
 
 void fill_at_random(std::span<unsigned char> bytes) {
     if (getentropy(bytes.data(), bytes.size()) != 0) {
@@ -55,18 +62,19 @@ constexpr std::string_view checked_text = "plenvik-rangliste key check";
 std::string read_private_file(const fs::path& file, int descriptor) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
-        throw std::system_error(errno, std::generic_category(), "cannot read " + file.string());
+        cannot_read(file, errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw std::runtime_error(file.string() + " is not a regular file");
+        throw KeyFileUnusable(Fault::not_a_regular_file, file.string() + " is not a regular file");
     }
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        throw std::runtime_error(file.string() + " may be read by others than its owner");
+        throw KeyFileUnusable(Fault::open_to_others,
+                              file.string() + " may be read or written by others than its owner");
     }
     std::array<char, 256> start{};
     const ssize_t size = read(descriptor, start.data(), start.size());
     if (size < 0) {
-        throw std::system_error(errno, std::generic_category(), "cannot read " + file.string());
+        cannot_read(file, errno);
     }
     return {start.data(), static_cast<std::size_t>(size)};
 }
@@ -84,11 +92,12 @@ std::optional<IdKey> no_key(const fs::path& file, int error) {
     std::error_code ignored;
     const bool is_link = fs::is_symlink(fs::symlink_status(file, ignored));
     if (error == ENOENT && is_link) {
-        throw std::runtime_error(file.string() + " is a symbolic link to " +
-                                 fs::read_symlink(file, ignored).string() + ", which does not exist");
+        throw KeyFileUnusable(Fault::link_to_nowhere, file.string() + " is a symbolic link to " +
+                                                          fs::read_symlink(file, ignored).string() +
+                                                          ", which does not exist");
     }
     if (error != ENOENT) {
-        throw std::system_error(error, std::generic_category(), "cannot read " + file.string());
+        cannot_read(file, error);
     }
     return std::nullopt;
 }
@@ -103,7 +112,8 @@ IdKey parse_key(const fs::path& file, std::string_view text) {
         good = std::from_chars(digits, digits + 2, key[i], 16).ptr == digits + 2;
     }
     if (!good) {
-        throw std::runtime_error(file.string() + " does not hold a key of 64 hexadecimal digits");
+        throw KeyFileUnusable(Fault::not_a_key,
+                              file.string() + " does not hold a key of 64 hexadecimal digits");
     }
     return key;
 }

@@ -24,6 +24,20 @@ Ranking::Ranking(const std::filesystem::path& file) : database_(file, std::chron
             check_hash TEXT NOT NULL))");
 }
 
+Contents Ranking::look_into(const std::filesystem::path& file) {
+    Database looking(file, std::chrono::seconds(0), Database::Opening::to_look);
+    const auto has_table = [&looking](std::string_view name) {
+        return looking.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", name).step();
+    };
+    Contents contents;
+    if (has_table("key_check")) {
+        Statement check = looking.query("SELECT check_hash FROM key_check");
+        contents.key_check = check.step() ? std::optional(check.text(0)) : std::nullopt;
+    }
+    contents.has_rows = has_table("player") && looking.query("SELECT 1 FROM player LIMIT 1").step();
+    return contents;
+}
+
 std::optional<std::string> Ranking::key_check() {
     Statement check = database_.query("SELECT check_hash FROM key_check");
     return check.step() ? std::optional(check.text(0)) : std::nullopt;
@@ -45,8 +59,17 @@ std::int64_t Ranking::enter(const Player& player) {
 }
 
 void Ranking::rename(const std::string& old_hash, const std::string& new_hash) {
-    // The old row keeps its arrival; the player's request then brings the totals of both.
+    Transaction renaming(database_);
+    // The old row keeps its arrival, and takes the higher totals of a row under the new hash, in whose place
+    // it then goes, since no total ever goes down.
+    database_.execute(R"(
+        UPDATE player AS old
+            SET coins = max(old.coins, new.coins), titan = max(old.titan, new.titan),
+                latinum = max(old.latinum, new.latinum)
+            FROM player AS new WHERE old.id_hash = ?1 AND new.id_hash = ?2)",
+                      old_hash, new_hash);
     database_.execute("UPDATE OR REPLACE player SET id_hash = ?2 WHERE id_hash = ?1", old_hash, new_hash);
+    renaming.commit();
 }
 
 std::int64_t Ranking::rank_of(const std::string& id_hash) {

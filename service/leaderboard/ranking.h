@@ -27,6 +27,12 @@ struct Row {
     Player player;
 };
 
+/// What a database holds of a ranking.
+struct Contents {
+    std::optional<std::string> key_check;  ///< See Ranking::key_check.
+    bool has_rows = false;
+};
+
 /// The players in order: by coins, then Titan, then Latinum, then who came first. Ranks count from 1.
 /// For one thread at a time. Everything throws DatabaseError.
 class Ranking {
@@ -35,6 +41,10 @@ public:
 
     /// Creates the file if it is missing.
     explicit Ranking(const std::filesystem::path& file);
+
+    /// Reads them without changing a byte of the file or its journals, and without taking what a journal
+    /// holds into the file: none of it may change before its key is known to be the right one.
+    static Contents look_into(const std::filesystem::path& file);
 
     /// Adds the player, or takes the name and those totals that have grown. Returns the player's rank.
     std::int64_t enter(const Player& player);

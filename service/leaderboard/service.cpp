@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <optional>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "leaderboard/customer_id.h"
 #include "leaderboard/text.h"
@@ -64,37 +68,123 @@ std::filesystem::path beside(const std::filesystem::path& database_file) {
     return key_file += ".key";
 }
 
+constexpr std::string_view how_to_reach_them =
+    ". Nothing was changed: put the key's backup there, or name it with --key-file, and its players reach "
+    "their rows again.";
+
 /// Says that the rows are safe, and how to reach them again.
 [[noreturn]] void refuse(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
-                         bool key_found) {
-    const std::string cause = key_found ? " was made with another key than the one in " + key_file.string()
-                                        : " was made with a key that " + key_file.string() +
-                                              " should hold, but there is no such file";
-    throw KeyRefused(database_file.string() + cause +
-                     ". Nothing was changed: put the key's backup there, or name it with --key-file, "
-                     "and its players reach their rows again.");
+                         KeyRefused::Reason reason) {
+    using enum KeyRefused::Reason;
+    const std::string key = key_file.string();
+    const std::string cause =
+        reason == other_key ? " was made with another key than the one in " + key
+        : reason == key_missing
+            ? " was made with a key that " + key + " should hold, but there is no such file"
+            : " holds rows but no check of their key, and " + key +
+                  ", which should hold it, does not exist, so the key of its rows is unknown";
+    const std::string cost =
+        reason == rows_without_check
+            ? " A new key would give every player whose row lies under the lost one a second row: --new-key "
+              "makes one all the same, as rows stored under the plain hash of earlier versions need."
+            : "";
+    throw KeyRefused(reason, database_file.string() + cause + std::string(how_to_reach_them) + cost);
 }
 
-/// A new key only where no row can be stored under another: in a new database, or in one from before the ids
-/// had a key, whose rows are under the plain hash. A database from before the check takes the key there is.
-IdKey key_of(Ranking& ranking, const std::filesystem::path& database_file,
-             const std::filesystem::path& key_file) {
-    std::optional<IdKey> key = read_key(key_file);
-    if (!ranking.key_check()) {
-        key = key ? key : make_key(key_file);
-        ranking.record_key_check(key_check(*key));  // Of two services that start at once, the first wins.
+/// A lock that another service holds, or a file that cannot be written, would fail its requests later.
+void serve_alone(FileLock& lock, const std::filesystem::path& database_file) {
+    try {
+        if (!lock.try_lock()) {
+            throw DatabaseInUse(database_file.string() +
+                                " is served by another process already, and of two services each would find "
+                                "the database locked by the other. Nothing was changed.");
+        }
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::read_only_file_system ||
+            error.code() == std::errc::permission_denied) {
+            throw DatabaseNotWritable("cannot open " + database_file.string() + ": " +
+                                          error.code().message() + ". Nothing was changed.",
+                                      error.code());
+        }
+        throw DatabaseError(error.code().message(), error.code());
     }
-    if (!key || ranking.key_check() != key_check(*key)) {
-        refuse(database_file, key_file, key.has_value());
+}
+
+void check_writable(const std::filesystem::path& file) {
+    const int descriptor = open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const std::error_code cause(errno, std::generic_category());
+    if (descriptor < 0) {
+        throw DatabaseNotWritable("cannot write " + file.string() + ": " + cause.message() +
+                                      ", so no row could be stored. Nothing was changed.",
+                                  cause);
     }
-    return *key;
+    close(descriptor);
+}
+
+/// SQLite makes the journals where they are missing, beside the database.
+void check_writable_files(const std::filesystem::path& database_file) {
+    bool all_there = true;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::filesystem::path file = database_file.string() + suffix;
+        if (std::filesystem::exists(file)) {
+            check_writable(file);
+        } else {
+            all_there = false;
+        }
+    }
+    const std::filesystem::path folder =
+        database_file.parent_path().empty() ? "." : database_file.parent_path();
+    if (!all_there && access(folder.c_str(), W_OK | X_OK) != 0) {
+        const std::error_code cause(errno, std::generic_category());
+        throw DatabaseNotWritable("cannot write in " + folder.string() + ": " + cause.message() +
+                                      ", where the journals of " + database_file.filename().string() +
+                                      " must be made. Nothing was changed.",
+                                  cause);
+    }
+}
+
+/// Decided before the database is opened to write. A new key only where no row can be stored under another:
+/// in a new database, or on the operator's word. A database from before the check takes the key there is.
+IdKey key_of(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
+             NewKey new_key) {
+    const std::optional<IdKey> key = read_key(key_file);
+    const Contents contents = Ranking::look_into(database_file);
+    if (contents.key_check) {
+        if (!key || *contents.key_check != key_check(*key)) {
+            refuse(database_file, key_file,
+                   key ? KeyRefused::Reason::other_key : KeyRefused::Reason::key_missing);
+        }
+        return *key;
+    }
+    if (!key && contents.has_rows && new_key == NewKey::refused) {
+        refuse(database_file, key_file, KeyRefused::Reason::rows_without_check);
+    }
+    return key ? *key : make_key(key_file);
+}
+
+/// Everything that may refuse the start, done while no file of the database has changed.
+IdKey key_of_a_database_served_alone(FileLock& lock, const std::filesystem::path& database_file,
+                                     const std::filesystem::path& key_file, NewKey new_key) {
+    serve_alone(lock, database_file);
+    check_writable_files(database_file);
+    return key_of(database_file, key_file, new_key);
 }
 
 }  // namespace
 
-Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file)
-    : ranking_(database_file),
-      key_(key_of(ranking_, database_file, key_file.empty() ? beside(database_file) : key_file)) {}
+Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
+                 NewKey new_key)
+    : lock_(database_file, FileLock::Missing::is_made),
+      key_(key_of_a_database_served_alone(lock_, database_file,
+                                          key_file.empty() ? beside(database_file) : key_file, new_key)),
+      ranking_(database_file) {
+    ranking_.record_key_check(key_check(key_));
+    // The one case that the look could not see: a journal whose index was gone.
+    if (ranking_.key_check() != key_check(key_)) {
+        refuse(database_file, key_file.empty() ? beside(database_file) : key_file,
+               KeyRefused::Reason::other_key);
+    }
+}
 
 Reply Service::answer(std::string_view target) {
     if (target.size() > longest_target) {

@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "database/file_lock.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
 
@@ -18,11 +20,44 @@ struct Reply {
     std::string body;
 };
 
-/// The database keeps the check of another key than the key file holds, or the key file is gone. Its rows are
-/// safe, and the key's backup reaches them again.
+/// The database keeps the check of another key than the key file holds, the key file is gone, or the database
+/// holds rows but no check, and no key file. Its rows are safe, and the key's backup reaches them again.
 class KeyRefused : public std::runtime_error {
 public:
+    enum class Reason { other_key, key_missing, rows_without_check };
+
+    KeyRefused(Reason reason, const std::string& what) : std::runtime_error(what), reason_(reason) {}
+
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+/// Another service serves the database already. Of two, each would find the other's lock in its way.
+class DatabaseInUse : public std::runtime_error {
+public:
     using std::runtime_error::runtime_error;
+};
+
+/// The database, a journal of it, or its folder, which must take the journals, cannot be written.
+class DatabaseNotWritable : public std::runtime_error {
+public:
+    DatabaseNotWritable(const std::string& what, std::error_code cause)
+        : std::runtime_error(what), cause_(cause) {}
+
+    std::error_code cause() const { return cause_; }
+
+private:
+    std::error_code cause_;
+};
+
+/// Whether a database that holds rows but no check of their key may be given a new key, which would give
+/// every player whose row lies under the lost one a second row.
+enum class NewKey {
+    refused,
+    /// The operator's word: for rows under the plain hash of earlier versions, or at that cost.
+    made_over_rows,
 };
 
 /// The leaderboard's protocol. The body of a reply is one URL-encoded variable, `daten`, a ";" list.
@@ -36,10 +71,13 @@ public:
 class Service {
 public:
     /// The key is kept in `key_file`, or else beside the database with ".key" added to its name. A database
-    /// that keeps the check of a key opens only with that key. Any other takes the key that is there, or one
-    /// made there when there is none, and keeps its check. Throws DatabaseError, KeyRefused, and
-    /// std::runtime_error for a key file that cannot serve, and then has touched no row and made no key.
-    explicit Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file = {});
+    /// that keeps the check of a key opens only with that key. Any other takes the key that is there, or else
+    /// one made there if it holds no rows or `new_key` allows it, and keeps its check. One service to a
+    /// database: the database stays locked until this one is destroyed. Throws DatabaseInUse,
+    /// DatabaseNotWritable, KeyRefused, KeyFileUnusable and DatabaseError, and then has changed no file of
+    /// the database and made no key.
+    explicit Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file = {},
+                     NewKey new_key = NewKey::refused);
 
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
     /// May be called from any thread. Throws if the fault is on this side; no message holds an id.
@@ -49,8 +87,12 @@ private:
     Reply answer_page(std::string_view query);
 
     std::mutex mutex_;
-    Ranking ranking_;  ///< First, so that no key is made beside a file that is no database.
-    IdKey key_;
+    /// Let go after the database is closed: closing any descriptor of a file ends the process's POSIX locks
+    /// on it, SQLite's among them.
+    FileLock lock_;
+    IdKey
+        key_;  ///< Before the database is opened, since SQLite may then write into it what its journal holds.
+    Ranking ranking_;
 };
 
 }  // namespace plenvik::leaderboard

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include <fcntl.h>
@@ -118,6 +119,21 @@ void copy_synced(const std::filesystem::path& from, const std::filesystem::path&
     }
 }
 
+/// A write-protected index lets SQLite read the journal into memory and leave both as they are. Without a
+/// journal the file holds it all, and as immutable it is read without a journal or an index being made.
+std::string uri_to_look_at(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char character : file.string()) {
+        uri += character == '%'   ? "%25"
+               : character == '?' ? "%3f"
+               : character == '#' ? "%23"
+                                  : std::string{character};
+    }
+    const bool journal_indexed =
+        std::filesystem::exists(file.string() + "-wal") && std::filesystem::exists(file.string() + "-shm");
+    return uri + (journal_indexed ? "?mode=ro&readonly_shm=1" : "?immutable=1");
+}
+
 }  // namespace
 
 void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
@@ -176,9 +192,12 @@ void Database::Close::operator()(sqlite3* connection) const {
     sqlite3_close(connection);
 }
 
-Database::Database(const std::filesystem::path& file, std::chrono::milliseconds patience) {
+Database::Database(const std::filesystem::path& file, std::chrono::milliseconds patience, Opening opening) {
     sqlite3* connection = nullptr;
-    const int result = sqlite3_open(file.c_str(), &connection);
+    const int result = opening == Opening::to_write
+                           ? sqlite3_open(file.c_str(), &connection)
+                           : sqlite3_open_v2(uri_to_look_at(file).c_str(), &connection,
+                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     connection_.reset(connection);  // Even a failed open returns a handle.
     check(result, connection);
     check(sqlite3_busy_timeout(connection, static_cast<int>(patience.count())));

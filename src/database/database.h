@@ -74,9 +74,17 @@ private:
 /// One connection, for one thread at a time.
 class Database {
 public:
-    /// Creates a missing file, and opens a write-protected one for reading. A statement waits
-    /// for another connection's lock no longer than `patience`.
-    Database(const std::filesystem::path& file, std::chrono::milliseconds patience);
+    enum class Opening {
+        /// Creates a missing file, and opens a write-protected one for reading.
+        to_write,
+        /// Reads the file with what its journal holds, and changes no byte of either nor makes a file. A
+        /// journal without its index is not read.
+        to_look,
+    };
+
+    /// A statement waits for another connection's lock no longer than `patience`.
+    Database(const std::filesystem::path& file, std::chrono::milliseconds patience,
+             Opening opening = Opening::to_write);
 
     /// Prepares one statement and binds its parameters ?1, ?2, ...
     template <typename... Values>

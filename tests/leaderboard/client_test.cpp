@@ -217,12 +217,11 @@ TEST(InProcessClient, AnswersOnceItsDatabaseCanBeHad) {
 
 TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {
     const TempFolder folder;
-    Asker asker(make_http_client("", folder.path()));
-    const auto ask = [&](const std::string& url) {
-        asker.get(url);
-        return asker.settle();
-    };
-    ASSERT_THAT(ask(page_request(10)), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
+    {
+        Asker first_run(make_http_client("", folder.path()));
+        first_run.get(page_request(10));
+        ASSERT_THAT(first_run.settle(), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
+    }
     const std::filesystem::path key = folder.path() / "rangliste.db.key";
     const std::string kept = read_file(key);
     std::filesystem::remove(key);

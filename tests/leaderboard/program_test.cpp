@@ -9,9 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "database/database.h"
 #include "leaderboard/requests.h"
+#include "leaderboard/service.h"
 #include "leaderboard/service_process.h"
 #include "leaderboard/slow_clients.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 
 namespace plenvik {
@@ -73,10 +76,38 @@ std::string status_line(int port, std::string_view request) {
     return send_in_pieces(port, {request}, 0ms).status;
 }
 
+int status(const httplib::Result& result) {
+    return result ? result->status : 0;
+}
+
+/// The first line of what a service wrote to standard error.
+std::string first_line(const std::filesystem::path& errors) {
+    const std::string written = read_file(errors);
+    return written.substr(0, written.find('\n'));
+}
+
+/// The files of the database, in a folder of their own, as a service that was killed leaves them: with its
+/// journal and its index.
+struct KilledService : testing::Test {
+    void SetUp() override {
+        std::filesystem::create_directory(served);
+        ServiceProcess killed(database);
+        ASSERT_EQ(status(httplib::Client("127.0.0.1", killed.port()).Get(page_request(10))), 200);
+        killed.kill();
+        ASSERT_TRUE(std::filesystem::exists(database.string() + "-wal"));
+        ASSERT_TRUE(std::filesystem::exists(database.string() + "-shm"));
+    }
+
+    TempFolder folder;
+    const std::filesystem::path served = folder.path() / "served";
+    const std::filesystem::path database = served / "board.db";
+    const std::filesystem::path key_file = served / "board.db.key";
+    const std::filesystem::path errors = folder.path() / "errors";
+};
+
 class ServiceProgram : public testing::Test {
 protected:
     httplib::Client client() const { return httplib::Client("127.0.0.1", service.port()); }
-    static int status(const httplib::Result& result) { return result ? result->status : 0; }
 
     TempFolder folder;
     ServiceProcess service{folder.path() / "board.db"};
@@ -203,6 +234,126 @@ TEST_F(ServiceProgram, TellsWhyItDoesNotStartWithoutTheKeyOfItsDatabase) {
 
 TEST_F(ServiceProgram, DoesNotShareItsPort) {
     EXPECT_EQ(ServiceProcess(folder.path() / "other.db", service.port()).port(), 0);
+}
+
+TEST_F(ServiceProgram, RefusesADatabaseThatAnotherServiceServes) {
+    const std::filesystem::path database = folder.path() / "board.db";
+    ServiceProcess second(database, 0, folder.path() / "errors");
+    EXPECT_EQ(second.port(), 0);
+    EXPECT_FALSE(second.stop());
+    EXPECT_EQ(first_line(folder.path() / "errors"),
+              "plenvik-rangliste: " + database.string() +
+                  " is served by another process already, and of two services each would find the database "
+                  "locked by the other. Nothing was changed.");
+    EXPECT_EQ(status(client().Get(page_request(10))), 200);
+}
+
+TEST_F(ServiceProgram, RefusesRowsWithoutACheckOfTheirKeyUnlessToldToMakeANewOne) {
+    const std::filesystem::path database = folder.path() / "board.db";
+    const std::filesystem::path key_file = folder.path() / "board.db.key";
+    ASSERT_EQ(status(client().Get(page_request(10))), 200);
+    ASSERT_TRUE(service.stop());
+    Database(database, 1s).execute("DELETE FROM key_check");
+    std::filesystem::remove(key_file);
+    const auto before = files_in(folder.path());
+
+    const std::filesystem::path errors = folder.path() / "errors";
+    ServiceProcess refused(database, 0, errors);
+    EXPECT_EQ(refused.port(), 0);
+    EXPECT_FALSE(refused.stop());
+    EXPECT_EQ(first_line(errors),
+              "plenvik-rangliste: " + database.string() + " holds rows but no check of their key, and " +
+                  key_file.string() +
+                  ", which should hold it, does not exist, so the key of its rows is unknown. Nothing was "
+                  "changed: put the key's backup there, or name it with --key-file, and its players reach "
+                  "their rows again. A new key would give every player whose row lies under the lost one a "
+                  "second row: --new-key makes one all the same, as rows stored under the plain hash of "
+                  "earlier versions need.");
+    std::filesystem::remove(errors);
+    EXPECT_EQ(files_in(folder.path()), before);
+
+    ServiceProcess told(database, 0, {}, {"--new-key"});
+    const httplib::Result again = httplib::Client("127.0.0.1", told.port()).Get(page_request(10));
+    ASSERT_TRUE(again);
+    EXPECT_THAT(again->body, testing::EndsWith("ok%3B2")) << "the cost that the operator accepted";
+}
+
+TEST_F(KilledService, RefusesADatabaseThatItCannotWriteAndChangesNothing) {
+    std::optional<SmallDisk> disk;
+    try {
+        disk.emplace(served);
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << error.what();
+    }
+    SetUp();  // Again, on the small disk.
+    const auto before = files_in(served);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::filesystem::path part = database.string() + suffix;
+        const SmallDisk::ReadOnly read_only(part);
+        try {
+            const leaderboard::Service started(database);
+            ADD_FAILURE() << part;
+        } catch (const leaderboard::DatabaseNotWritable& refused) {
+            EXPECT_EQ(refused.what(), "cannot write " + part.string() +
+                                          ": Read-only file system, so no row could be stored. Nothing was "
+                                          "changed.");
+        }
+        EXPECT_EQ(files_in(served), before) << part;
+    }
+    {
+        const SmallDisk::ReadOnly read_only(served);
+        ServiceProcess refused(database, 0, errors);
+        EXPECT_EQ(refused.port(), 0);
+        EXPECT_FALSE(refused.stop());
+    }
+    EXPECT_EQ(first_line(errors),
+              "plenvik-rangliste: cannot write " + database.string() +
+                  ": Read-only file system, so no row could be stored. Nothing was changed.");
+    EXPECT_EQ(files_in(served), before);
+
+    ServiceProcess writable(database);
+    const httplib::Result after = httplib::Client("127.0.0.1", writable.port()).Get(page_request(11));
+    ASSERT_TRUE(after);
+    EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
+}
+
+/// What an operator may put in place of the database while a killed service's journal remains.
+TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
+    const std::filesystem::path other = folder.path() / "other.db";
+    {
+        ServiceProcess elsewhere(other);
+        ASSERT_EQ(status(httplib::Client("127.0.0.1", elsewhere.port()).Get(page_request(20))), 200);
+        ASSERT_TRUE(elsewhere.stop());
+    }
+    const std::filesystem::path before_the_check = folder.path() / "before-the-check.db";
+    std::filesystem::copy_file(other, before_the_check);
+    Database(before_the_check, 1s).execute("DROP TABLE key_check");
+    const std::string other_key = read_file(folder.path() / "other.db.key");
+
+    // A backup under the key there would be taken, journal and all: nothing in the database tells that the
+    // journal is not its own. Which refusal the others get depends on how much of the journal fits the
+    // backup.
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases{
+        // What is put in place, and the key put beside it ("" for none).
+        {other, other_key},
+        {other, ""},
+        {before_the_check, ""},
+    };
+    for (const auto& [backup, key] : cases) {
+        std::filesystem::copy_file(backup, database, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(key_file);
+        if (!key.empty()) {
+            write_file(key_file, key);
+            std::filesystem::permissions(key_file, std::filesystem::perms::owner_read);
+        }
+        const auto before = files_in(served);
+        ServiceProcess refused(database, 0, errors);
+        EXPECT_EQ(refused.port(), 0) << backup << key;
+        EXPECT_FALSE(refused.stop());
+        EXPECT_THAT(first_line(errors),
+                    testing::HasSubstr("Nothing was changed: put the key's backup there"));
+        EXPECT_EQ(files_in(served), before) << backup << key;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,15 +15,23 @@ namespace plenvik {
 /// The real plenvik-rangliste on loopback, listening by the time the constructor returns.
 class ServiceProcess {
 public:
-    /// What it writes to standard error goes to `errors`, if one is given.
+    /// What it writes to standard error goes to `errors`, if one is given. `more` follows the port and the
+    /// database on its command line.
     explicit ServiceProcess(const std::filesystem::path& database, int port = 0,
-                            const std::filesystem::path& errors = {})
+                            const std::filesystem::path& errors = {}, std::vector<std::string> more = {})
         : process_([&, port_text = std::to_string(port)] {
               if (!errors.empty()) {
                   dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), STDERR_FILENO);
               }
-              execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", port_text.c_str(), "--db", database.c_str(),
-                    nullptr);
+              std::vector<std::string> words{SERVICE_PROGRAM, "--port", port_text, "--db", database};
+              words.insert(words.end(), more.begin(), more.end());
+              std::vector<char*> arguments;
+              arguments.reserve(words.size() + 1);
+              for (std::string& word : words) {
+                  arguments.push_back(word.data());
+              }
+              arguments.push_back(nullptr);
+              execv(SERVICE_PROGRAM, arguments.data());
           }) {
         const std::string greeting = "Listening on 127.0.0.1:";
         if (const auto line = process_.read_line(); line && line->starts_with(greeting)) {
@@ -37,6 +46,9 @@ public:
 
     /// True if SIGTERM ended it cleanly.
     bool stop() { return process_.end(SIGTERM); }
+
+    /// As a power cut would, leaving its journals behind.
+    void kill() { process_.end(SIGKILL); }
 
 private:
     ChildProcess process_;

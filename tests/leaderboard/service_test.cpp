@@ -1,6 +1,6 @@
 #include "leaderboard/service.h"
 
-#include <map>
+#include <optional>
 #include <tuple>
 
 #include <gmock/gmock.h>
@@ -174,6 +174,18 @@ TEST_F(Leaderboard, NoFileHoldsTheSecretPartOfAnId) {
     EXPECT_THAT(stored, AllOf(HasSubstr("Android100000"), Not(HasSubstr(id_of(10).substr(6)))));
 }
 
+using Fault = KeyFileUnusable::Fault;
+
+/// What is wrong with the key file, if the service does not start for it.
+std::optional<Fault> fault_of(const std::filesystem::path& database, const std::filesystem::path& key_file) {
+    try {
+        const Service started(database, key_file);
+    } catch (const KeyFileUnusable& unusable) {
+        return unusable.fault();
+    }
+    return std::nullopt;
+}
+
 std::filesystem::perms permissions(const std::filesystem::path& file) {
     return std::filesystem::status(file).permissions();
 }
@@ -187,13 +199,14 @@ TEST_F(Leaderboard, StoresIdsUnderAKeyOfItsOwnThatOnlyItsOwnerMayRead) {
     ASSERT_EQ(stored.size(), 1);
     EXPECT_NE(stored[0], unkeyed_hash_of_10);
 
-    Service elsewhere(folder.path() / "other.db");
-    elsewhere.answer(page_request(10));
-    EXPECT_NE(stored_hashes(folder.path() / "other.db"), stored) << "the same key twice";
+    const std::filesystem::path other = folder.path() / "other.db";
+    Service(other).answer(page_request(10));
+    const std::vector<std::string> stored_elsewhere = stored_hashes(other);
+    EXPECT_NE(stored_elsewhere, stored) << "the same key twice";
 
-    Service again(folder.path() / "board.db");
+    Service again(other);
     EXPECT_EQ(again.answer(page_request(10)).body, service.answer(page_request(10)).body);
-    EXPECT_EQ(stored_hashes(folder.path() / "board.db"), stored);
+    EXPECT_EQ(stored_hashes(other), stored_elsewhere);
 }
 
 TEST_F(Leaderboard, TakesItsKeyFromTheFileItIsGivenAndRefusesOneThatOthersMayRead) {
@@ -205,21 +218,15 @@ TEST_F(Leaderboard, TakesItsKeyFromTheFileItIsGivenAndRefusesOneThatOthersMayRea
     EXPECT_EQ(stored_hashes(folder.path() / "first.db"), stored_hashes(folder.path() / "second.db"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "first.db.key"));
 
-    std::filesystem::permissions(key_file, std::filesystem::perms::group_read,
-                                 std::filesystem::perm_options::add);
-    EXPECT_THROW(Service(folder.path() / "third.db", key_file), std::runtime_error);
-    write_file(folder.path() / "short.key", "0123\n");
-    std::filesystem::permissions(folder.path() / "short.key", std::filesystem::perms::owner_read);
-    EXPECT_THROW(Service(folder.path() / "third.db", folder.path() / "short.key"), std::runtime_error);
-}
-
-/// Every file in the folder, with what it holds.
-std::map<std::string, std::string> files_in(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& file : std::filesystem::directory_iterator(folder)) {
-        files[file.path().filename()] = file.is_regular_file() ? read_file(file) : "";
+    using enum std::filesystem::perms;
+    for (const std::filesystem::perms open_to_others : {group_read, others_read, group_write, others_write}) {
+        std::filesystem::permissions(key_file, owner_read | owner_write | open_to_others);
+        EXPECT_EQ(fault_of(folder.path() / "third.db", key_file), Fault::open_to_others)
+            << std::oct << static_cast<int>(open_to_others);
     }
-    return files;
+    write_file(folder.path() / "short.key", "0123\n");
+    std::filesystem::permissions(folder.path() / "short.key", owner_read);
+    EXPECT_EQ(fault_of(folder.path() / "third.db", folder.path() / "short.key"), Fault::not_a_key);
 }
 
 /// Why the service does not start, or "" if it does.
@@ -230,6 +237,16 @@ std::string refusal(const std::filesystem::path& database, const std::filesystem
     } catch (const std::exception& error) {
         return error.what();
     }
+}
+
+std::optional<KeyRefused::Reason> reason_of(const std::filesystem::path& database,
+                                            const std::filesystem::path& key_file) {
+    try {
+        const Service started(database, key_file);
+    } catch (const KeyRefused& refused) {
+        return refused.reason();
+    }
+    return std::nullopt;
 }
 
 /// A database as the versions before its key had a check left it.
@@ -279,6 +296,11 @@ TEST_F(KeyOfADatabase, StartsOnlyWithItsOwnKeyAndElseChangesNothing) {
         EXPECT_THAT(refusal(board, given),
                     AllOf(HasSubstr(board.string()), HasSubstr(key_file.string()), refused))
             << key_file;
+        EXPECT_EQ(reason_of(board, given),
+                  in_kept == "-" && in_beside == "-" ? KeyRefused::Reason::key_missing
+                  : given.empty() || in_kept != "-"  ? KeyRefused::Reason::other_key
+                                                     : KeyRefused::Reason::key_missing)
+            << key_file;
         EXPECT_EQ(files_in(folder.path()), before) << key_file;
     }
     std::filesystem::remove(kept);
@@ -297,38 +319,72 @@ TEST_F(KeyOfADatabase, KeepsTheCheckOfTheKeyThereInADatabaseFromBeforeTheCheck) 
     EXPECT_THAT(refusal(board, kept), HasSubstr("another key"));
 }
 
-TEST_F(KeyOfADatabase, MakesANewKeyForADatabaseFromBeforeTheIdsHadOne) {
+TEST_F(KeyOfADatabase, MakesANewKeyOverRowsWithoutACheckOnlyOnTheOperatorsWord) {
     forget_key_check(board);
     std::filesystem::remove(kept);
     Database(board, std::chrono::seconds(1))
         .execute("UPDATE player SET id_hash = ?1, coins = 500", std::string(unkeyed_hash_of_10));
-    EXPECT_EQ(own_page(), "daten=1%3BAndroid100000%3B0%3B0%3B" + id_of(10) + "%3B5%2C00%3Bok%3B1");
+    const auto before = files_in(folder.path());
+    try {
+        const Service started(board, kept);
+        ADD_FAILURE() << "a key made on a guess";
+    } catch (const KeyRefused& refused) {
+        EXPECT_EQ(refused.reason(), KeyRefused::Reason::rows_without_check);
+        EXPECT_THAT(refused.what(),
+                    AllOf(HasSubstr(board.string()), HasSubstr(kept.string()), HasSubstr("unknown"),
+                          HasSubstr("the key's backup"), HasSubstr("second row"), HasSubstr("--new-key")));
+    }
+    EXPECT_EQ(files_in(folder.path()), before);
+
+    EXPECT_EQ(Service(board, kept, NewKey::made_over_rows).answer(page_request(10)).body,
+              "daten=1%3BAndroid100000%3B0%3B0%3B" + id_of(10) + "%3B5%2C00%3Bok%3B1");
     EXPECT_NE(read_file(kept), "");
     std::filesystem::remove(kept);
     EXPECT_THAT(refusal(board, kept), HasSubstr("no such file"));
 }
 
+TEST_F(KeyOfADatabase, MakesANewKeyForADatabaseWithoutRowsOrCheck) {
+    forget_key_check(board);
+    Database(board, std::chrono::seconds(1)).execute("DELETE FROM player");
+    std::filesystem::remove(kept);
+    EXPECT_EQ(own_page(), "daten=1%3BAndroid100000%3B0%3B0%3B" + id_of(10) + "%3B0%2C00%3Bok%3B1");
+    EXPECT_NE(read_file(kept), "");
+}
+
+TEST(OneService, ServesADatabaseUntilItIsDestroyed) {
+    const TempFolder folder;
+    const std::filesystem::path board = folder.path() / "board.db";
+    std::optional<Service> first(std::in_place, board);
+    EXPECT_THROW(Service{board}, DatabaseInUse);
+    EXPECT_EQ(first->answer(page_request(10)).status, Status::ok);
+    first.reset();
+    EXPECT_EQ(Service(board).answer(page_request(10)).status, Status::ok);
+}
+
 TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
     const TempFolder folder;
     const auto board = folder.path() / "board.db";
-    std::vector<std::pair<std::filesystem::path, std::string>> cases{
-        {folder.path() / "pipe", "is not a regular file"},
-        {folder.path() / "folder", "is not a regular file"},
+    std::vector<std::tuple<std::filesystem::path, std::string, Fault>> cases{
+        {folder.path() / "pipe", "is not a regular file", Fault::not_a_regular_file},
+        {folder.path() / "folder", "is not a regular file", Fault::not_a_regular_file},
         {folder.path() / "dangling",
-         "is a symbolic link to " + (folder.path() / "nowhere").string() + ", which does not exist"},
+         "is a symbolic link to " + (folder.path() / "nowhere").string() + ", which does not exist",
+         Fault::link_to_nowhere},
     };
-    mkfifo(cases[0].first.c_str(), 0600);
-    std::filesystem::create_directory(cases[1].first);
-    std::filesystem::permissions(cases[1].first, std::filesystem::perms::owner_all);
-    std::filesystem::create_symlink(folder.path() / "nowhere", cases[2].first);
+    mkfifo(std::get<0>(cases[0]).c_str(), 0600);
+    std::filesystem::create_directory(std::get<0>(cases[1]));
+    std::filesystem::permissions(std::get<0>(cases[1]), std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(folder.path() / "nowhere", std::get<0>(cases[2]));
     if (geteuid() != 0) {  // The superuser reads even what no one may read.
-        cases.emplace_back(folder.path() / "unreadable",
-                           "cannot read " + (folder.path() / "unreadable").string() + ": Permission denied");
-        write_file(cases.back().first, "");
-        std::filesystem::permissions(cases.back().first, std::filesystem::perms::none);
+        const std::filesystem::path unreadable = folder.path() / "unreadable";
+        cases.emplace_back(unreadable, "cannot read " + unreadable.string() + ": Permission denied",
+                           Fault::cannot_be_read);
+        write_file(unreadable, "");
+        std::filesystem::permissions(unreadable, std::filesystem::perms::none);
     }
-    for (const auto& [key_file, cause] : cases) {
+    for (const auto& [key_file, cause, fault] : cases) {
         EXPECT_THAT(refusal(board, key_file), HasSubstr(cause));
+        EXPECT_EQ(fault_of(board, key_file), fault) << key_file;
     }
 }
 
@@ -356,6 +412,32 @@ TEST_F(Leaderboard, GivesARowStoredUnderThePlainHashTheKeyedOneAtItsPlayersNextR
     const std::vector<std::string> stored = stored_hashes(folder.path() / "board.db");
     EXPECT_EQ(stored.size(), 3);
     EXPECT_THAT(stored, Each(Not(std::string(unkeyed_hash_of_10))));
+}
+
+TEST_F(Leaderboard, LeavesOneRowOfAPlayerWhoseRowLayUnderBothHashes) {
+    enter(10, "300", "4", "0");
+    daten(page_request(11));
+    Database(folder.path() / "board.db", std::chrono::seconds(1))
+        .execute(
+            "INSERT INTO player (arrival, id_hash, name, coins, titan, latinum) VALUES (0, ?1, 'Old', 500, "
+            "1, 2)",
+            std::string(unkeyed_hash_of_10));
+    // Each total is the higher of the two rows', since no total ever goes down.
+    EXPECT_EQ(enter(10, "100", "0", "0"),
+              "1;Android100000;2;4;" + id_of(10) + ";5,00;2;Android110000;0;0;;0,00;ok;1");
+    const std::vector<std::string> stored = stored_hashes(folder.path() / "board.db");
+    EXPECT_EQ(stored.size(), 2);
+    EXPECT_THAT(stored, Each(Not(std::string(unkeyed_hash_of_10))));
+}
+
+TEST(CoinsText, HasTwoDigitsOfHundredths) {
+    const std::vector<std::pair<std::int64_t, std::string>> hundredths_and_text{
+        {0, "0,00"},   {1, "0,01"},     {9, "0,09"},     {10, "0,10"},    {99, "0,99"},        {100, "1,00"},
+        {101, "1,01"}, {1009, "10,09"}, {1010, "10,10"}, {1099, "10,99"}, {123456, "1234,56"},
+    };
+    for (const auto& [hundredths, text] : hundredths_and_text) {
+        EXPECT_EQ(coins_text(hundredths), text) << hundredths;
+    }
 }
 
 }  // namespace

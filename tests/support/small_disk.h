@@ -45,6 +45,24 @@ public:
 
     void make_room() const { std::filesystem::remove(filler()); }
 
+    /// The disk, or a file or folder on it, may be read but not written while this lives, even by the
+    /// superuser: a bind of it onto itself, made read-only.
+    class ReadOnly {
+    public:
+        explicit ReadOnly(std::filesystem::path part) : part_(std::move(part)) {
+            if (mount(part_.c_str(), part_.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                mount(nullptr, part_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+                throw std::system_error(errno, std::generic_category(), "read-only bind " + part_.string());
+            }
+        }
+        ReadOnly(const ReadOnly&) = delete;
+        ReadOnly& operator=(const ReadOnly&) = delete;
+        ~ReadOnly() { umount2(part_.c_str(), MNT_DETACH); }
+
+    private:
+        std::filesystem::path part_;
+    };
+
 private:
     std::filesystem::path filler() const { return folder_ / "filler"; }
 

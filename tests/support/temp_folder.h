@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -41,6 +43,17 @@ inline std::string read_file(const std::filesystem::path& file) {
 
 inline void write_file(const std::filesystem::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;
+}
+
+/// Every file in the folder, with its size and a hash of what it holds: short enough to be shown.
+inline std::map<std::string, std::string> files_in(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        const std::string content = file.is_regular_file() ? read_file(file) : "";
+        files[file.path().filename()] = std::to_string(content.size()) + " bytes, hash " +
+                                        std::to_string(std::hash<std::string>{}(content));
+    }
+    return files;
 }
 
 }  // namespace plenvik
