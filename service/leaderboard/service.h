@@ -90,8 +90,8 @@ private:
     /// Let go after the database is closed: closing any descriptor of a file ends the process's POSIX locks
     /// on it, SQLite's among them.
     FileLock lock_;
-    IdKey
-        key_;  ///< Before the database is opened, since SQLite may then write into it what its journal holds.
+    /// Read before the database is opened, since SQLite may then write into it what its journal holds.
+    IdKey key_;
     Ranking ranking_;
 };
 

@@ -5,14 +5,17 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include "database/database.h"
 #include "desktop/net/curl_client.h"
 #include "leaderboard/requests.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 
 namespace plenvik {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -207,12 +210,92 @@ TEST(InProcessClient, AnswersOnceItsDatabaseCanBeHad) {
 
     std::filesystem::create_directory(folder);
     write_file(folder / "rangliste.db", "This is no database.");
+    EXPECT_EQ(asker.client().take_notice(), std::nullopt) << "a board that could not be had yet is no news";
     EXPECT_THAT(ask(page_request(10)), IsEmpty());
     EXPECT_EQ(read_file(folder / "rangliste.db.damaged-1"), "This is no database.");
+    const auto notice = asker.client().take_notice();
+    ASSERT_TRUE(notice) << "a board moved aside is the player's news";
+    EXPECT_THAT(notice->text, HasSubstr("beschädigt"));
+    EXPECT_THAT(notice->text, HasSubstr(" rangliste.db.damaged-1 "));
+    EXPECT_EQ(notice->place, folder.string());
 
     EXPECT_THAT(ask(page_request(10)), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
     EXPECT_THAT(ask("/elsewhere"), IsEmpty());
-    EXPECT_EQ(asker.client().take_notice(), std::nullopt) << "a board that could not be had yet is no news";
+    EXPECT_EQ(asker.client().take_notice(), std::nullopt);
+}
+
+TEST(InProcessClient, TellsWhyTheKeyOfTheBoardCannotServeAndLeavesItsRowsAlone) {
+    namespace fs = std::filesystem;
+    const TempFolder folder;
+    const fs::path board = folder.path() / "rangliste.db";
+    const fs::path key = folder.path() / "rangliste.db.key";
+    {
+        Asker first_run(make_http_client("", folder.path()));
+        first_run.get(page_request(10));
+        ASSERT_THAT(first_run.settle(), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
+    }
+    const std::string kept = read_file(key);
+    const auto put_back = [&] {
+        fs::remove_all(key);
+        write_file(key, kept);
+        fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* cause;
+    };
+    const std::vector<Case> cases{
+        {"restored with the default umask", [&] { fs::permissions(key, fs::perms{0644}); },
+         "auch für andere"},
+        {"truncated", [&] { write_file(key, kept.substr(0, 20)); }, "unvollständig"},
+        {"not a regular file", [&] { fs::remove(key), fs::create_directory(key); },
+         "keine gewöhnliche Datei"},
+        {"another key", [&] { write_file(key, std::string(64, '7')); }, "passt nicht"},
+        {"lost, and with it the check",
+         [&] {
+             fs::remove(key);
+             Database(board, 0s).execute("DELETE FROM key_check");
+         },
+         "fehlt"},
+    };
+    for (const Case& trouble : cases) {
+        SCOPED_TRACE(trouble.what);
+        trouble.spoil();
+        const auto files = files_in(folder.path());
+        Asker next_run(make_http_client("", folder.path()));
+        next_run.get(page_request(10));
+        EXPECT_THAT(next_run.settle(), IsEmpty());
+        const auto notice = next_run.client().take_notice();
+        ASSERT_TRUE(notice);
+        EXPECT_THAT(notice->text, AllOf(HasSubstr("rangliste.db.key"), HasSubstr(trouble.cause)));
+        EXPECT_EQ(notice->place, folder.path().string());
+        EXPECT_EQ(files_in(folder.path()), files) << "the rows and the key stay as they were";
+        put_back();
+    }
+}
+
+TEST(InProcessClient, TellsThatTheBoardIsWriteProtected) {
+    const TempFolder temp;
+    std::optional<SmallDisk> disk;
+    try {
+        disk.emplace(temp.path());
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << error.what();
+    }
+    {
+        Asker first_run(make_http_client("", temp.path()));
+        first_run.get(page_request(10));
+        ASSERT_THAT(first_run.settle(), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
+    }
+    const SmallDisk::ReadOnly read_only(temp.path());
+    Asker next_run(make_http_client("", temp.path()));
+    next_run.get(page_request(10));
+    EXPECT_THAT(next_run.settle(), IsEmpty());
+    const auto notice = next_run.client().take_notice();
+    ASSERT_TRUE(notice);
+    EXPECT_THAT(notice->text, HasSubstr("rangliste.db ist schreibgeschützt"));
+    EXPECT_EQ(notice->place, temp.path().string());
 }
 
 TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {

@@ -1,8 +1,65 @@
 #include "desktop/net/local_client.h"
 
+#include <cerrno>
 #include <iostream>
 
 namespace plenvik {
+namespace {
+
+using leaderboard::KeyFileUnusable;
+using leaderboard::KeyRefused;
+
+std::string key_file_of(const std::filesystem::path& database_file) {
+    return database_file.filename().string() + ".key";
+}
+
+constexpr std::string_view put_back = "Lege seine Sicherung zurück in den Ordner:";
+
+/// What is wrong with the key, and what the player can do, up to the folder; empty if the key is not the
+/// trouble.
+std::string key_trouble(const std::exception& error) {
+    if (const auto* refused = dynamic_cast<const KeyRefused*>(&error)) {
+        // A new key would give the player a second row beside their first, so the board waits for its own.
+        const bool other_key = refused->reason() == KeyRefused::Reason::other_key;
+        return std::string(other_key ? "passt nicht zu ihr" : "fehlt") +
+               ", und ein neuer gäbe dir eine zweite Zeile. " + std::string(put_back);
+    }
+    const auto* unusable = dynamic_cast<const KeyFileUnusable*>(&error);
+    if (unusable == nullptr) {
+        return {};
+    }
+    switch (unusable->fault()) {
+        case KeyFileUnusable::Fault::open_to_others:
+            return "ist auch für andere lesbar oder schreibbar. Erlaube ihn nur dir selbst (chmod 600), im "
+                   "Ordner:";
+        case KeyFileUnusable::Fault::not_a_key:
+            return "ist unvollständig oder beschädigt. " + std::string(put_back);
+        case KeyFileUnusable::Fault::not_a_regular_file:
+            return "ist keine gewöhnliche Datei. " + std::string(put_back);
+        case KeyFileUnusable::Fault::link_to_nowhere:
+            return "verweist auf eine Datei, die es nicht gibt. " + std::string(put_back);
+        case KeyFileUnusable::Fault::cannot_be_read:
+            return "lässt sich nicht lesen. Er liegt im Ordner:";
+    }
+    return {};
+}
+
+/// Why the board cannot be opened, for the player, in German; empty where trying again may mend it.
+std::string in_words(const std::exception& error, const std::filesystem::path& database_file) {
+    if (const std::string trouble = key_trouble(error); !trouble.empty()) {
+        return "Die Rangliste lässt sich nicht öffnen, denn ihr Schlüssel " + key_file_of(database_file) +
+               ' ' + trouble;
+    }
+    if (const auto* unwritable = dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error)) {
+        const int cause = unwritable->cause().default_error_condition().value();
+        const bool protected_ = cause == EROFS || cause == EACCES || cause == EPERM;
+        return "Die Rangliste lässt sich nicht öffnen, denn ihre Datei " + database_file.filename().string() +
+               (protected_ ? " ist schreibgeschützt" : " lässt sich nicht schreiben") + ", im Ordner:";
+    }
+    return {};
+}
+
+}  // namespace
 
 LocalClient::LocalClient(std::filesystem::path database_file) : database_file_(std::move(database_file)) {}
 
@@ -18,6 +75,15 @@ void LocalClient::poll() {
     }
 }
 
+std::optional<Notice> LocalClient::take_notice() {
+    if (notices_.empty()) {
+        return std::nullopt;
+    }
+    Notice notice = std::move(notices_.front());
+    notices_.pop_front();
+    return notice;
+}
+
 std::optional<std::string> LocalClient::try_answer(const std::string& url) {
     try {
         const leaderboard::Reply reply = answer(url);
@@ -29,22 +95,16 @@ std::optional<std::string> LocalClient::try_answer(const std::string& url) {
             std::cerr << "Plenvik: Die Rangliste " << database_file_ << " ist zurzeit nicht zugänglich ("
                       << error.what() << ").\n";
         }
-        if (dynamic_cast<const leaderboard::KeyRefused*>(&error) != nullptr &&
-            !std::exchange(told_key_lost_, true)) {
-            tell_key_lost();
-        }
+        tell(in_words(error, database_file_));
         return std::nullopt;
     }
 }
 
-/// A new key would give the player a second row beside their first, so the board waits for its own.
-void LocalClient::tell_key_lost() {
-    std::filesystem::path key_file = database_file_;
-    key_file += ".key";
-    notice_ = Notice{.text = "Die Rangliste lässt sich nicht öffnen, denn ihr Schlüssel " +
-                             key_file.filename().string() +
-                             " fehlt oder passt nicht. Lege seine Sicherung zurück in den Ordner:",
-                     .place = database_file_.parent_path().string()};
+/// Once a run: the board is asked again every few takte while its window is open.
+void LocalClient::tell(const std::string& text) {
+    if (!text.empty() && told_.insert(text).second) {
+        notices_.push_back({text, database_file_.parent_path().string()});
+    }
 }
 
 leaderboard::Reply LocalClient::answer(const std::string& url) {
@@ -52,7 +112,9 @@ leaderboard::Reply LocalClient::answer(const std::string& url) {
         return (service_ ? *service_ : service_.emplace(database_file_)).answer(url);
     } catch (const DatabaseDamaged&) {
         service_.reset();
-        move_aside(database_file_);
+        const std::filesystem::path aside = move_aside(database_file_);
+        tell("Die Rangliste war beschädigt; eine neue beginnt. Sie bleibt als " + aside.filename().string() +
+             " erhalten, im Ordner:");
         throw;
     }
 }
