@@ -219,19 +219,24 @@ TEST(Typesetter, BreaksLinesAtSpacesElseAfterSlashesElseBetweenCharacters) {
 TEST(Typesetter, WrapsAFolderWithoutSpacesWholeWithinItsBox) {
     graphics::Typesetter typesetter(asset_dir / "fonts");
     constexpr graphics::TextStyle wrapped{.box = {0, 0, 480, 100}, .size = 18, .wraps = true};
+    // Room for all of a folder far longer than any text from the network.
+    constexpr graphics::TextStyle tall{.box = {0, 0, 480, 300}, .size = 18, .wraps = true};
     // As wide as the whole folder on one line, so that both are set at the same size.
-    constexpr graphics::TextStyle one_line{.box = {0, 0, 4000, 100}, .size = 18};
+    constexpr graphics::TextStyle one_line{.box = {0, 0, 6000, 100}, .size = 18};
     const std::string user = "karl-theodor-maria-nikolaus-johann-jacob-philipp-franz-joseph-sylvester";
-    for (const std::string& folder :
-         {"/home/" + user + "-freiherr-von-und-zu-spessart-und-odenwald/.local/share/plenvik",
-          "/home/" + user + "/文件夹/游戏/普兰维克的存档/.local/share/plenvik"}) {
-        const graphics::Bitmap lines = typesetter.set({&wrapped, folder});
+    for (const auto& [style, folder] : std::vector<std::pair<const graphics::TextStyle*, std::string>>{
+             {&wrapped, "/home/" + user + "-freiherr-von-und-zu-spessart-und-odenwald/.local/share/plenvik"},
+             {&wrapped, "/home/" + user + "/文件夹/游戏/普兰维克的存档/.local/share/plenvik"},
+             {&tall, "/home/" + user + "/" + user + "/" + user + "/" + user + "/.local/share/plenvik"}}) {
+        const graphics::Bitmap lines = typesetter.set({style, folder});
         const Ink ink = ink_of(lines);
         const SDL_Rect inside{1, 1, lines.width() - 2, lines.height() - 2};
         EXPECT_TRUE(lies_within(ink.bounds, inside)) << "cut at the edge of the box: " << folder;
         EXPECT_GE(ink.bands, 2) << folder;
         EXPECT_NEAR(ink.amount / ink_of(typesetter.set({&one_line, folder})).amount, 1, 0.03)
             << "not all of it is shown: " << folder;
+        EXPECT_TRUE(pixels_of(lines) != pixels_of(typesetter.set({style, folder + "/x"})))
+            << "its end is cut off: " << folder;
     }
 }
 

@@ -20,18 +20,26 @@ namespace {
 constexpr int resolution = 2;
 constexpr int smallest_size = 11 * resolution;
 
-/// More characters than any box can show; it bounds the work that a text from the network can cause.
-constexpr std::size_t longest_text = 160;
+/// More characters than the style's box can show at the smallest size, however narrow: it bounds the work
+/// that a text from the network can cause, and cuts off nothing that could be seen. No letter is narrower
+/// than a fifth of its size, and no line lower than its size.
+std::size_t longest_text(const TextStyle& style) {
+    const auto in_box = [](double length, int unit) {
+        return std::max(std::size_t{1}, static_cast<std::size_t>(length * resolution / unit));
+    };
+    return in_box(style.box.width, smallest_size / 5) *
+           (style.wraps ? in_box(style.box.height, smallest_size) : 1);
+}
 
 bool starts_character(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
 }
 
 /// Cut between two characters, so that the last one is not broken.
-std::string printable(const std::string& text) {
+std::string printable(const std::string& text, std::size_t longest) {
     std::size_t end = 0;
     for (std::size_t characters = 0; end < text.size(); ++end) {
-        if (starts_character(text[end]) && ++characters > longest_text) {
+        if (starts_character(text[end]) && ++characters > longest) {
             break;
         }
     }
@@ -66,7 +74,7 @@ class Setting {
 public:
     Setting(const std::string& text, TTF_Font* face, std::span<TTF_Font* const> fallbacks,
             const TextStyle& style)
-        : text_(printable(text)), face_(face), style_(style), runs_(runs(fallbacks)) {}
+        : text_(printable(text, longest_text(style))), face_(face), style_(style), runs_(runs(fallbacks)) {}
 
     TTF_Font* face() const { return face_; }
 
