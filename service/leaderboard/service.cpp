@@ -162,12 +162,24 @@ IdKey key_of(const std::filesystem::path& database_file, const std::filesystem::
     return key ? *key : make_key(key_file);
 }
 
-/// Everything that may refuse the start, done while no file of the database has changed.
+/// Everything that may refuse the start, done while no file of the database has changed. A refused start on a
+/// database that was not there leaves none, not even the empty file that holds the lock.
 IdKey key_of_a_database_served_alone(FileLock& lock, const std::filesystem::path& database_file,
                                      const std::filesystem::path& key_file, NewKey new_key) {
-    serve_alone(lock, database_file);
-    check_writable_files(database_file);
-    return key_of(database_file, key_file, new_key);
+    std::error_code unknown;
+    const bool found = std::filesystem::exists(database_file, unknown) || unknown;
+    try {
+        serve_alone(lock, database_file);
+        check_writable_files(database_file);
+        return key_of(database_file, key_file, new_key);
+    } catch (const DatabaseInUse&) {
+        throw;  // Another service made it, and serves it.
+    } catch (...) {
+        if (!found) {
+            std::filesystem::remove(database_file, unknown);
+        }
+        throw;
+    }
 }
 
 }  // namespace

@@ -385,6 +385,7 @@ TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
     for (const auto& [key_file, cause, fault] : cases) {
         EXPECT_THAT(refusal(board, key_file), HasSubstr(cause));
         EXPECT_EQ(fault_of(board, key_file), fault) << key_file;
+        EXPECT_FALSE(std::filesystem::exists(board)) << "a start that was refused made its database";
     }
 }
 
