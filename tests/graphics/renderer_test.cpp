@@ -224,10 +224,14 @@ TEST(Typesetter, WrapsAFolderWithoutSpacesWholeWithinItsBox) {
     // As wide as the whole folder on one line, so that both are set at the same size.
     constexpr graphics::TextStyle one_line{.box = {0, 0, 6000, 100}, .size = 18};
     const std::string user = "karl-theodor-maria-nikolaus-johann-jacob-philipp-franz-joseph-sylvester";
+    std::string deep_home = "/home";
+    for (int depth = 0; depth < 4; ++depth) {
+        deep_home.append("/").append(user);
+    }
     for (const auto& [style, folder] : std::vector<std::pair<const graphics::TextStyle*, std::string>>{
              {&wrapped, "/home/" + user + "-freiherr-von-und-zu-spessart-und-odenwald/.local/share/plenvik"},
              {&wrapped, "/home/" + user + "/文件夹/游戏/普兰维克的存档/.local/share/plenvik"},
-             {&tall, "/home/" + user + "/" + user + "/" + user + "/" + user + "/.local/share/plenvik"}}) {
+             {&tall, deep_home + "/.local/share/plenvik"}}) {
         const graphics::Bitmap lines = typesetter.set({style, folder});
         const Ink ink = ink_of(lines);
         const SDL_Rect inside{1, 1, lines.width() - 2, lines.height() - 2};
