@@ -50,6 +50,21 @@ private:
     std::unique_ptr<HttpClient> client_;
 };
 
+/// What a run of the game that opens its own board in `folder`, asks for one page and ends, brings.
+struct BoardOpened {
+    std::vector<std::string> replies;
+    std::optional<Notice> notice;
+};
+
+BoardOpened open_board_once(const std::filesystem::path& folder) {
+    Asker run(make_http_client("", folder));
+    run.get(page_request(10));
+    std::vector<std::string> replies = run.settle();
+    return {std::move(replies), run.client().take_notice()};
+}
+
+constexpr auto own_row = "daten=1%3BAndroid100000";
+
 /// Serves on a free port of loopback while it lives.
 class Serving {
 public:
@@ -229,11 +244,7 @@ TEST(InProcessClient, TellsWhyTheKeyOfTheBoardCannotServeAndLeavesItsRowsAlone) 
     const TempFolder folder;
     const fs::path board = folder.path() / "rangliste.db";
     const fs::path key = folder.path() / "rangliste.db.key";
-    {
-        Asker first_run(make_http_client("", folder.path()));
-        first_run.get(page_request(10));
-        ASSERT_THAT(first_run.settle(), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
-    }
+    ASSERT_THAT(open_board_once(folder.path()).replies, ElementsAre(StartsWith(own_row)));
     const std::string kept = read_file(key);
     const auto put_back = [&] {
         fs::remove_all(key);
@@ -263,10 +274,8 @@ TEST(InProcessClient, TellsWhyTheKeyOfTheBoardCannotServeAndLeavesItsRowsAlone) 
         SCOPED_TRACE(trouble.what);
         trouble.spoil();
         const auto files = files_in(folder.path());
-        Asker next_run(make_http_client("", folder.path()));
-        next_run.get(page_request(10));
-        EXPECT_THAT(next_run.settle(), IsEmpty());
-        const auto notice = next_run.client().take_notice();
+        const auto [replies, notice] = open_board_once(folder.path());
+        EXPECT_THAT(replies, IsEmpty());
         ASSERT_TRUE(notice);
         EXPECT_THAT(notice->text, AllOf(HasSubstr("rangliste.db.key"), HasSubstr(trouble.cause)));
         EXPECT_EQ(notice->place, folder.path().string());
@@ -283,16 +292,10 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtected) {
     } catch (const std::system_error& error) {
         GTEST_SKIP() << error.what();
     }
-    {
-        Asker first_run(make_http_client("", temp.path()));
-        first_run.get(page_request(10));
-        ASSERT_THAT(first_run.settle(), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
-    }
+    ASSERT_THAT(open_board_once(temp.path()).replies, ElementsAre(StartsWith(own_row)));
     const SmallDisk::ReadOnly read_only(temp.path());
-    Asker next_run(make_http_client("", temp.path()));
-    next_run.get(page_request(10));
-    EXPECT_THAT(next_run.settle(), IsEmpty());
-    const auto notice = next_run.client().take_notice();
+    const auto [replies, notice] = open_board_once(temp.path());
+    EXPECT_THAT(replies, IsEmpty());
     ASSERT_TRUE(notice);
     EXPECT_THAT(notice->text, HasSubstr("rangliste.db ist schreibgeschützt"));
     EXPECT_EQ(notice->place, temp.path().string());
@@ -300,11 +303,7 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtected) {
 
 TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {
     const TempFolder folder;
-    {
-        Asker first_run(make_http_client("", folder.path()));
-        first_run.get(page_request(10));
-        ASSERT_THAT(first_run.settle(), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
-    }
+    ASSERT_THAT(open_board_once(folder.path()).replies, ElementsAre(StartsWith(own_row)));
     const std::filesystem::path key = folder.path() / "rangliste.db.key";
     const std::string kept = read_file(key);
     std::filesystem::remove(key);
