@@ -190,12 +190,8 @@ Service::Service(const std::filesystem::path& database_file, const std::filesyst
       key_(key_of_a_database_served_alone(lock_, database_file,
                                           key_file.empty() ? beside(database_file) : key_file, new_key)),
       ranking_(database_file) {
+    // The look has seen all that the database holds, its journal too, and the lock keeps others out since.
     ranking_.record_key_check(key_check(key_));
-    // The one case that the look could not see: a journal whose index was gone.
-    if (ranking_.key_check() != key_check(key_)) {
-        refuse(database_file, key_file.empty() ? beside(database_file) : key_file,
-               KeyRefused::Reason::other_key);
-    }
 }
 
 Reply Service::answer(std::string_view target) {

@@ -119,6 +119,15 @@ void copy_synced(const std::filesystem::path& from, const std::filesystem::path&
     }
 }
 
+bool exists(const std::filesystem::path& file, const char* suffix) {
+    return std::filesystem::exists(file.string() + suffix);
+}
+
+/// SQLite would make the index that a journal lacks, and write the journal into the file as it closes.
+bool journal_without_index(const std::filesystem::path& file) {
+    return exists(file, "-wal") && !exists(file, "-shm");
+}
+
 /// A write-protected index lets SQLite read the journal into memory and leave both as they are. Without a
 /// journal the file holds it all, and as immutable it is read without a journal or an index being made.
 std::string uri_to_look_at(const std::filesystem::path& file) {
@@ -129,9 +138,24 @@ std::string uri_to_look_at(const std::filesystem::path& file) {
                : character == '#' ? "%23"
                                   : std::string{character};
     }
-    const bool journal_indexed =
-        std::filesystem::exists(file.string() + "-wal") && std::filesystem::exists(file.string() + "-shm");
-    return uri + (journal_indexed ? "?mode=ro&readonly_shm=1" : "?immutable=1");
+    return uri + (exists(file, "-wal") ? "?mode=ro&readonly_shm=1" : "?immutable=1");
+}
+
+std::filesystem::path new_temporary_folder() {
+    std::string folder = std::filesystem::temp_directory_path() / "plenvik-look-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        fail("mkdtemp", folder);
+    }
+    return folder;
+}
+
+/// Returns the copy of the file, beside which lies a copy of its journal.
+std::filesystem::path copy_with_journal(const std::filesystem::path& file,
+                                        const std::filesystem::path& folder) {
+    std::filesystem::path copy = folder / file.filename();
+    std::filesystem::copy_file(file, copy);
+    std::filesystem::copy_file(file.string() + "-wal", copy.string() + "-wal");
+    return copy;
 }
 
 }  // namespace
@@ -192,12 +216,24 @@ void Database::Close::operator()(sqlite3* connection) const {
     sqlite3_close(connection);
 }
 
+void Database::RemoveAll::operator()(const std::filesystem::path* folder) const {
+    std::error_code ignored;
+    std::filesystem::remove_all(*folder, ignored);
+    delete folder;
+}
+
 Database::Database(const std::filesystem::path& file, std::chrono::milliseconds patience, Opening opening) {
     sqlite3* connection = nullptr;
-    const int result = opening == Opening::to_write
-                           ? sqlite3_open(file.c_str(), &connection)
-                           : sqlite3_open_v2(uri_to_look_at(file).c_str(), &connection,
-                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int result = SQLITE_OK;
+    if (opening == Opening::to_write) {
+        result = sqlite3_open(file.c_str(), &connection);
+    } else if (journal_without_index(file)) {
+        copies_.reset(new std::filesystem::path(new_temporary_folder()));
+        result = sqlite3_open(copy_with_journal(file, *copies_).c_str(), &connection);
+    } else {
+        result = sqlite3_open_v2(uri_to_look_at(file).c_str(), &connection,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
     connection_.reset(connection);  // Even a failed open returns a handle.
     check(result, connection);
     check(sqlite3_busy_timeout(connection, static_cast<int>(patience.count())));

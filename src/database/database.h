@@ -77,8 +77,8 @@ public:
     enum class Opening {
         /// Creates a missing file, and opens a write-protected one for reading.
         to_write,
-        /// Reads the file with what its journal holds, and changes no byte of either nor makes a file. A
-        /// journal without its index is not read.
+        /// Reads the file with what its journal holds, and changes no byte of either nor makes a file beside
+        /// them. A journal without its index is read from a copy of both among the system's temporary files.
         to_look,
     };
 
@@ -107,7 +107,12 @@ private:
     struct Close {
         void operator()(sqlite3* connection) const;
     };
+    struct RemoveAll {
+        void operator()(const std::filesystem::path* folder) const;
+    };
 
+    /// The folder of the copies that a look reads, if it reads any. It goes after the connection to them.
+    std::unique_ptr<const std::filesystem::path, RemoveAll> copies_;
     std::unique_ptr<sqlite3, Close> connection_;
 };
 

@@ -356,5 +356,26 @@ TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
     }
 }
 
+/// A copy that left out the index, or a hand that removed it, leaves the journal to be read without one.
+TEST_F(KilledService, LooksIntoAJournalWithoutItsIndexAndStillChangesNothing) {
+    std::filesystem::remove(database.string() + "-shm");
+    const std::string key = read_file(key_file);
+    std::filesystem::remove(key_file);
+    const auto before = files_in(served);
+    ServiceProcess refused(database, 0, errors);
+    EXPECT_EQ(refused.port(), 0);
+    EXPECT_FALSE(refused.stop());
+    EXPECT_THAT(first_line(errors), testing::HasSubstr("was made with a key that " + key_file.string() +
+                                                       " should hold, but there is no such file"));
+    EXPECT_EQ(files_in(served), before);
+
+    write_file(key_file, key);
+    std::filesystem::permissions(key_file, std::filesystem::perms::owner_read);
+    ServiceProcess started(database);
+    const httplib::Result after = httplib::Client("127.0.0.1", started.port()).Get(page_request(11));
+    ASSERT_TRUE(after);
+    EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
+}
+
 }  // namespace
 }  // namespace plenvik
