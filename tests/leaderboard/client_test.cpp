@@ -7,6 +7,7 @@
 
 #include "database/database.h"
 #include "desktop/net/curl_client.h"
+#include "leaderboard/customer_id.h"
 #include "leaderboard/requests.h"
 #include "support/small_disk.h"
 #include "support/temp_folder.h"
@@ -17,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AllOf;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
@@ -284,6 +286,40 @@ TEST(InProcessClient, TellsWhyTheKeyOfTheBoardCannotServeAndLeavesItsRowsAlone) 
     }
 }
 
+/// Before ids had a key, the own board kept its one row under the plain hash, and had neither key nor check.
+TEST(InProcessClient, GivesABoardOfEarlierVersionsAKeyOnlyWhileItHoldsNoRowButThePlayersOwn) {
+    namespace fs = std::filesystem;
+    const TempFolder folder;
+    const fs::path board = folder.path() / "rangliste.db";
+    ASSERT_THAT(open_board_once(folder.path()).replies, ElementsAre(StartsWith(own_row)));
+    const auto make_earlier = [&](std::string_view player_id) {
+        fs::remove(folder.path() / "rangliste.db.key");
+        Database earlier(board, 0s);
+        earlier.execute("DELETE FROM key_check");
+        earlier.execute("UPDATE player SET id_hash = ?1", leaderboard::unkeyed_hash(player_id));
+    };
+
+    make_earlier(id_of(11));
+    const auto files = files_in(folder.path());
+    const auto [replies, notice] = open_board_once(folder.path());
+    EXPECT_THAT(replies, IsEmpty()) << "a row that is not the player's own may lie under the lost key";
+    ASSERT_TRUE(notice);
+    EXPECT_THAT(notice->text, HasSubstr("fehlt"));
+    EXPECT_EQ(files_in(folder.path()), files);
+
+    make_earlier(id_of(10));
+    const auto opened = open_board_once(folder.path());
+    EXPECT_THAT(opened.replies, ElementsAre(AllOf(StartsWith(own_row), EndsWith("ok%3B1"))));
+    EXPECT_EQ(opened.notice, std::nullopt);
+    EXPECT_TRUE(fs::exists(folder.path() / "rangliste.db.key"));
+    Database after(board, 0s);
+    Statement rows =
+        after.query("SELECT count(*), max(id_hash = ?1) FROM player", leaderboard::unkeyed_hash(id_of(10)));
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.integer(0), 1) << "one row for the one player";
+    EXPECT_EQ(rows.integer(1), 0) << "no plain hash is left";
+}
+
 TEST(InProcessClient, TellsThatTheBoardIsWriteProtected) {
     const TempFolder temp;
     std::optional<SmallDisk> disk;
@@ -297,7 +333,7 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtected) {
     const auto [replies, notice] = open_board_once(temp.path());
     EXPECT_THAT(replies, IsEmpty());
     ASSERT_TRUE(notice);
-    EXPECT_THAT(notice->text, HasSubstr("rangliste.db ist schreibgeschützt"));
+    EXPECT_THAT(notice->text, HasSubstr("ihre Dateien sind schreibgeschützt"));
     EXPECT_EQ(notice->place, temp.path().string());
 }
 

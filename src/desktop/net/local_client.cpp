@@ -1,7 +1,12 @@
 #include "desktop/net/local_client.h"
 
 #include <cerrno>
+#include <chrono>
 #include <iostream>
+
+#include "database/database.h"
+#include "leaderboard/customer_id.h"
+#include "leaderboard/text.h"
 
 namespace plenvik {
 namespace {
@@ -30,8 +35,9 @@ std::string key_trouble(const std::exception& error) {
     }
     switch (unusable->fault()) {
         case KeyFileUnusable::Fault::open_to_others:
-            return "ist auch für andere lesbar oder schreibbar. Erlaube ihn nur dir selbst (chmod 600), im "
-                   "Ordner:";
+            return "ist auch für andere lesbar oder schreibbar. Gib nur dir selbst Zugriff darauf (chmod "
+                   "600), "
+                   "im Ordner:";
         case KeyFileUnusable::Fault::not_a_key:
             return "ist unvollständig oder beschädigt. " + std::string(put_back);
         case KeyFileUnusable::Fault::not_a_regular_file:
@@ -53,10 +59,27 @@ std::string in_words(const std::exception& error, const std::filesystem::path& d
     if (const auto* unwritable = dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error)) {
         const int cause = unwritable->cause().default_error_condition().value();
         const bool protected_ = cause == EROFS || cause == EACCES || cause == EPERM;
-        return "Die Rangliste lässt sich nicht öffnen, denn ihre Datei " + database_file.filename().string() +
-               (protected_ ? " ist schreibgeschützt" : " lässt sich nicht schreiben") + ", im Ordner:";
+        // It may be a journal beside the board or the folder that is protected, and not the board itself.
+        return std::string("Die Rangliste lässt sich nicht öffnen, denn ihre Dateien ") +
+               (protected_ ? "sind schreibgeschützt" : "lassen sich nicht schreiben") + ", im Ordner:";
     }
     return {};
+}
+
+/// The id in a request's query; empty if it has none.
+std::string id_asking(const std::string& url) {
+    const std::size_t query = url.find('?');
+    const auto variables = leaderboard::parse_query(query == std::string::npos ? "" : url.substr(query + 1));
+    const auto id = variables ? variables->find("kundenid") : leaderboard::Variables::const_iterator{};
+    return variables && id != variables->end() ? id->second : "";
+}
+
+/// Before ids had a key, the own board kept its one player's row under the plain hash, with neither key nor
+/// check. While it holds no other row, a key made now gives nobody a second row.
+bool holds_no_row_but_the_plain_one_of(const std::filesystem::path& board, const std::string& id) {
+    Database looking(board, std::chrono::seconds(0), Database::Opening::to_look);
+    return leaderboard::is_customer_id(id) &&
+           !looking.query("SELECT 1 FROM player WHERE id_hash <> ?1", leaderboard::unkeyed_hash(id)).step();
 }
 
 }  // namespace
@@ -107,14 +130,29 @@ void LocalClient::tell(const std::string& text) {
     }
 }
 
+leaderboard::Service& LocalClient::service_for(const std::string& url) {
+    if (service_) {
+        return *service_;
+    }
+    try {
+        return service_.emplace(database_file_);
+    } catch (const KeyRefused& refused) {
+        if (refused.reason() != KeyRefused::Reason::rows_without_check ||
+            !holds_no_row_but_the_plain_one_of(database_file_, id_asking(url))) {
+            throw;
+        }
+        return service_.emplace(database_file_, std::filesystem::path{}, leaderboard::NewKey::made_over_rows);
+    }
+}
+
 leaderboard::Reply LocalClient::answer(const std::string& url) {
     try {
-        return (service_ ? *service_ : service_.emplace(database_file_)).answer(url);
+        return service_for(url).answer(url);
     } catch (const DatabaseDamaged&) {
         service_.reset();
         const std::filesystem::path aside = move_aside(database_file_);
-        tell("Die Rangliste war beschädigt; eine neue beginnt. Sie bleibt als " + aside.filename().string() +
-             " erhalten, im Ordner:");
+        tell("Die Rangliste war beschädigt; eine neue beginnt. Die alte bleibt als " +
+             aside.filename().string() + " erhalten, im Ordner:");
         throw;
     }
 }

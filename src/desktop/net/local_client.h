@@ -28,6 +28,7 @@ public:
 private:
     std::optional<std::string> try_answer(const std::string& url);
     leaderboard::Reply answer(const std::string& url);
+    leaderboard::Service& service_for(const std::string& url);
     void tell(const std::string& text);
 
     std::filesystem::path database_file_;

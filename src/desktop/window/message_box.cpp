@@ -32,20 +32,22 @@ Bitmap paint(Typesetter& typesetter, const std::string& message, const std::stri
 
 enum class Answer { none, ok, end };
 
+bool on_button(const SDL_MouseButtonEvent& release, Uint32 own_window) {
+    const SDL_Point point{release.x, release.y};
+    return release.windowID == own_window && release.button == SDL_BUTTON_LEFT &&
+           SDL_PointInRect(&point, &button) == SDL_TRUE;
+}
+
 /// A click that ends on the button, or the key that presses it, is the OK. A request to close either
 /// window, or to end, as a SIGTERM is, ends the game: the notice comes back at the next start.
 Answer answer_to(const SDL_Event& event, Uint32 own_window) {
-    const SDL_Point point{event.button.x, event.button.y};
     switch (event.type) {
         case SDL_QUIT:
             return Answer::end;
         case SDL_WINDOWEVENT:
             return event.window.event == SDL_WINDOWEVENT_CLOSE ? Answer::end : Answer::none;
         case SDL_MOUSEBUTTONUP:
-            return event.button.windowID == own_window && event.button.button == SDL_BUTTON_LEFT &&
-                           SDL_PointInRect(&point, &button) == SDL_TRUE
-                       ? Answer::ok
-                       : Answer::none;
+            return on_button(event.button, own_window) ? Answer::ok : Answer::none;
         case SDL_KEYDOWN:
             return event.key.windowID == own_window &&
                            (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
