@@ -131,7 +131,8 @@ bool journal_without_index(const std::filesystem::path& file) {
 /// A write-protected index lets SQLite read the journal into memory and leave both as they are. Without a
 /// journal the file holds it all, and as immutable it is read without a journal or an index being made.
 std::string uri_to_look_at(const std::filesystem::path& file) {
-    std::string uri = "file:";
+    // Without an empty host before it, a path that starts with two slashes would make its first name a host.
+    std::string uri = file.is_absolute() ? "file://" : "file:";
     for (const char character : file.string()) {
         uri += character == '%'   ? "%25"
                : character == '?' ? "%3f"

@@ -389,6 +389,18 @@ TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
     }
 }
 
+TEST(OneService, TakesAnyPathThatNamesItsDatabase) {
+    const TempFolder folder;
+    // A look into the database reads it through a URI, where these would mean more than a path.
+    const std::filesystem::path odd = folder.path() / "a?b#c%41";
+    std::filesystem::create_directory(odd);
+    for (const std::filesystem::path& board :
+         {odd / "board.db", std::filesystem::path("/" + (folder.path() / "board.db").string())}) {
+        { const Service made(board); }
+        EXPECT_NO_THROW(Service{board}) << board;
+    }
+}
+
 TEST(KeyFile, IsNotMadeBesideAFileThatIsNoDatabase) {
     const TempFolder folder;
     write_file(folder.path() / "board.db", "This is no database.");
