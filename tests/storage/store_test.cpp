@@ -201,6 +201,13 @@ TEST_F(StoredGame, MovingOrCopyingAFileAsideSyncsItsFolderAsAFlushDoes) {
     EXPECT_TRUE(was_synced(folder));
 }
 
+TEST_F(StoredGame, ANoticeKeptUntilItsOkOutlivesAPowerCut) {
+    const TempFolder other;
+    forget_synced_folders();
+    UnreadNotices(other.path()).add({"Ein Hinweis", "/ein/Ordner"});
+    EXPECT_TRUE(was_synced(other.path())) << "the new file's name may be lost";
+}
+
 TEST_F(StoredGame, AFileMovedAsideTakesItsJournalAlong) {
     write_file(folder / "plenvik.db-journal", "journal");
     EXPECT_EQ(read_file(move_aside(file).string() + "-journal"), "journal");
