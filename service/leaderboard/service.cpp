@@ -176,7 +176,8 @@ IdKey key_of_a_database_served_alone(FileLock& lock, const std::filesystem::path
         throw;  // Another service made it, and serves it.
     } catch (...) {
         if (!found) {
-            std::filesystem::remove(database_file, unknown);
+            // Where the name is a link, the lock made the file that it points to.
+            std::filesystem::remove(std::filesystem::canonical(database_file, unknown), unknown);
         }
         throw;
     }

@@ -229,8 +229,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     if (opening == Opening::to_write) {
         result = sqlite3_open(file.c_str(), &connection);
     } else if (journal_without_index(file)) {
-        copies_.reset(new std::filesystem::path(new_temporary_folder()));
-        result = sqlite3_open(copy_with_journal(file, *copies_).c_str(), &connection);
+        result = sqlite3_open(copy_to_look_at(file).c_str(), &connection);
     } else {
         result = sqlite3_open_v2(uri_to_look_at(file).c_str(), &connection,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -238,6 +237,19 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     connection_.reset(connection);  // Even a failed open returns a handle.
     check(result, connection);
     check(sqlite3_busy_timeout(connection, static_cast<int>(patience.count())));
+}
+
+std::filesystem::path Database::copy_to_look_at(const std::filesystem::path& file) {
+    try {
+        copies_.reset(new std::filesystem::path(new_temporary_folder()));
+        return copy_with_journal(file, *copies_);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw DatabaseError(
+            "its journal lies there without its index, and no copy of both to read could be "
+            "made among the temporary files: " +
+                error.code().message(),
+            error.code());
+    }
 }
 
 Transaction::Transaction(Database& database) : database_(database) {

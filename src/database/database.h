@@ -111,6 +111,9 @@ private:
         void operator()(const std::filesystem::path* folder) const;
     };
 
+    /// Returns the copy of the file, in `copies_`, with a copy of its journal beside it.
+    std::filesystem::path copy_to_look_at(const std::filesystem::path& file);
+
     /// The folder of the copies that a look reads, if it reads any. It goes after the connection to them.
     std::unique_ptr<const std::filesystem::path, RemoveAll> copies_;
     std::unique_ptr<sqlite3, Close> connection_;

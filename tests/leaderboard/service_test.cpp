@@ -387,6 +387,12 @@ TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
         EXPECT_EQ(fault_of(board, key_file), fault) << key_file;
         EXPECT_FALSE(std::filesystem::exists(board)) << "a start that was refused made its database";
     }
+    // A link to where the database is yet to be made stays so.
+    const auto link = folder.path() / "link.db";
+    std::filesystem::create_symlink(folder.path() / "on_another_disk.db", link);
+    EXPECT_THAT(refusal(link, std::get<0>(cases[0])), HasSubstr("is not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_FALSE(std::filesystem::exists(link));
 }
 
 TEST(OneService, TakesAnyPathThatNamesItsDatabase) {

@@ -35,9 +35,8 @@ std::string key_trouble(const std::exception& error) {
     }
     switch (unusable->fault()) {
         case KeyFileUnusable::Fault::open_to_others:
-            return "ist auch für andere lesbar oder schreibbar. Gib nur dir selbst Zugriff darauf (chmod "
-                   "600), "
-                   "im Ordner:";
+            return "ist auch für andere lesbar oder schreibbar. Gib nur dir selbst Zugriff darauf: "
+                   "chmod 600. Er liegt im Ordner:";
         case KeyFileUnusable::Fault::not_a_key:
             return "ist unvollständig oder beschädigt. " + std::string(put_back);
         case KeyFileUnusable::Fault::not_a_regular_file:
