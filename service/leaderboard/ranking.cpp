@@ -38,11 +38,6 @@ Contents Ranking::look_into(const std::filesystem::path& file) {
     return contents;
 }
 
-std::optional<std::string> Ranking::key_check() {
-    Statement check = database_.query("SELECT check_hash FROM key_check");
-    return check.step() ? std::optional(check.text(0)) : std::nullopt;
-}
-
 void Ranking::record_key_check(const std::string& check) {
     database_.execute("INSERT OR IGNORE INTO key_check (one, check_hash) VALUES (1, ?1)", check);
 }

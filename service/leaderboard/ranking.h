@@ -29,7 +29,7 @@ struct Row {
 
 /// What a database holds of a ranking.
 struct Contents {
-    std::optional<std::string> key_check;  ///< See Ranking::key_check.
+    std::optional<std::string> key_check;  ///< Of the key that the ids are stored under, once recorded.
     bool has_rows = false;
 };
 
@@ -51,9 +51,6 @@ public:
 
     /// Moves the row stored under `old_hash`, if there is one, to `new_hash`, in place of any row there.
     void rename(const std::string& old_hash, const std::string& new_hash);
-
-    /// The check of the key that the ids are stored under, once one has been recorded.
-    std::optional<std::string> key_check();
 
     /// Unless there is one already.
     void record_key_check(const std::string& check);

@@ -153,7 +153,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& folder)
 
 void SqliteStore::check_not_in_use(const std::filesystem::path& folder) {
     try {
-        if (!FolderLock(folder).try_lock()) {
+        if (!FileLock(folder).try_lock()) {
             throw StoreInUse();
         }
     } catch (const std::system_error&) {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "database/file_lock.h"
 #include "desktop/notice.h"
-#include "desktop/storage/folder_lock.h"
 #include "desktop/storage/unread_notices.h"
 #include "platform/store.h"
 
@@ -62,7 +62,7 @@ private:
     void report_trouble(std::string_view consequence, const std::exception& cause);
 
     std::filesystem::path file_;
-    FolderLock lock_;
+    FileLock lock_;  ///< On the folder, so that it holds while files in it are renamed.
     UnreadNotices unread_;
     Record saved_;
     bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
