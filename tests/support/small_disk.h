@@ -23,7 +23,11 @@ public:
         std::filesystem::create_directories(folder_);
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
-            throw std::system_error(errno, std::generic_category(), "mount " + folder_.string());
+            const int error = errno;
+            throw std::system_error(error, std::generic_category(),
+                                    "a small disk at " + folder_.string() +
+                                        " needs a mount namespace, which cannot be made here (in a chroot, "
+                                        "say, or without the right to mount)");
         }
     }
     SmallDisk(const SmallDisk&) = delete;
@@ -38,7 +42,8 @@ public:
         }
         const off_t size = lseek(descriptor, 0, SEEK_END);
         if (ftruncate(descriptor, size > room ? size - room : 0) != 0) {
-            throw std::system_error(errno, std::generic_category(), "ftruncate");
+            const int error = errno;
+            throw std::system_error(error, std::generic_category(), "ftruncate");
         }
         close(descriptor);
     }
@@ -52,7 +57,8 @@ public:
         explicit ReadOnly(std::filesystem::path part) : part_(std::move(part)) {
             if (mount(part_.c_str(), part_.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
                 mount(nullptr, part_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-                throw std::system_error(errno, std::generic_category(), "read-only bind " + part_.string());
+                const int error = errno;
+                throw std::system_error(error, std::generic_category(), "read-only bind " + part_.string());
             }
         }
         ReadOnly(const ReadOnly&) = delete;
