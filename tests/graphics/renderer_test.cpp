@@ -325,7 +325,8 @@ TEST(Typesetter, CentresEveryLineOfAWrappedTextAndBeginsItWithItsFirstWord) {
             // Letters leave unlike room on their two sides.
             EXPECT_NEAR(line.x, lines.width() - line.x - line.w, 8) << "a line is not centred: " << text;
         }
-        EXPECT_TRUE(pixels_of(typesetter.set({&style, "   " + text})) == pixels_of(lines))
+        // More spaces than a line holds.
+        EXPECT_TRUE(pixels_of(typesetter.set({&style, std::string(100, ' ') + text})) == pixels_of(lines))
             << "leading spaces move it: " << text;
     }
 }
