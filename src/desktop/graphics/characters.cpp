@@ -85,7 +85,10 @@ std::vector<FontRun> font_runs(std::string_view text, std::size_t fonts, const P
             return std::ranges::all_of(codes, [&](char32_t code) { return provides(font, code); });
         };
         const auto has_base = [&](std::size_t font) { return provides(font, codes.front()); };
-        std::optional<std::size_t> font = codes.empty() ? before : first_font(before, fonts, has_all);
+        std::optional<std::size_t> font = before;
+        if (!codes.empty()) {
+            font = first_font(before, fonts, has_all);
+        }
         if (!font) {
             font = first_font(before, fonts, has_base).value_or(before);
         }

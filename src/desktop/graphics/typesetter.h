@@ -51,7 +51,8 @@ public:
     explicit Typesetter(const std::filesystem::path& font_directory);
 
     /// The style's box with the text in it, at the resolution of the sprites. Any bytes will do as a text.
-    /// Characters that the style's font lacks are drawn from the fallback fonts.
+    /// A character as a reader sees it that the style's font lacks, whole or in part, is drawn whole from a
+    /// fallback font.
     Bitmap set(const Lettering& lettering);
 
 private:
