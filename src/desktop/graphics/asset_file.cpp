@@ -66,7 +66,8 @@ bool is_intact_font(std::string_view bytes) {
     throw std::runtime_error("Die Datei " + path.string() + " ist beschädigt.");
 }
 
-/// The start of a TrueType or OpenType file: its kind, the number of its tables, and where each of them lies.
+/// Whether a file begins as a TrueType or OpenType file does, with its kind and the place of each of its
+/// tables, and every table lies within its size.
 bool has_whole_tables(std::istream& file, std::uintmax_t size) {
     constexpr std::size_t header = 12;
     constexpr std::size_t entry = 16;
