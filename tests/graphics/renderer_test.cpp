@@ -191,6 +191,38 @@ Ink ink_of(const graphics::Bitmap& bitmap) {
     return ink;
 }
 
+/// What a bitmap shows, wherever in it: the pixels within the rectangle around its ink.
+Pixels ink_pixels(const graphics::Bitmap& bitmap) {
+    const SDL_Rect bounds = ink_of(bitmap).bounds;
+    Pixels pixels;
+    for (int y = bounds.y; y < bounds.y + bounds.h; ++y) {
+        pixels.insert(pixels.end(), bitmap.pixel(bounds.x, y), bitmap.pixel(bounds.x, y) + bounds.w);
+    }
+    return pixels;
+}
+
+/// The rectangle around the ink of each line of a text in capitals, whose lines are parted by rows without
+/// ink.
+std::vector<SDL_Rect> lines_of(const graphics::Bitmap& bitmap) {
+    std::vector<SDL_Rect> lines;
+    bool row_before_had_ink = false;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        bool row_has_ink = false;
+        for (int x = 0; x < bitmap.width(); ++x) {
+            if (*bitmap.pixel(x, y) >> 24 > 0) {
+                if (!row_has_ink && !row_before_had_ink) {
+                    lines.push_back({x, y, 1, 1});
+                }
+                const SDL_Rect pixel{x, y, 1, 1};
+                SDL_UnionRect(&lines.back(), &pixel, &lines.back());
+                row_has_ink = true;
+            }
+        }
+        row_before_had_ink = row_has_ink;
+    }
+    return lines;
+}
+
 TEST(Typesetter, BreaksLinesAtSpacesElseAfterSlashesElseBetweenCharacters) {
     // Each character as wide as the next, a UTF-8 sequence too.
     const graphics::Measure characters = [](std::string_view text) {
@@ -210,6 +242,10 @@ TEST(Typesetter, BreaksLinesAtSpacesElseAfterSlashesElseBetweenCharacters) {
              {"文件夹😀游戏", 2, {"文件", "夹😀", "游戏"}},
              {"❤\uFE0F❤\uFE0F", 1, {"❤\uFE0F", "❤\uFE0F"}},
              {"Lücke", 0, {"L", "ü", "c", "k", "e"}},
+             // A hyphen with a mark set on it is one character.
+             {"abc-\u0338def", 5, {"abc-\u0338", "def"}},
+             {"  Der Ordner", 6, {"Der", "Ordner"}},
+             {"   ", 10, {}},
              {"", 10, {}},
          }) {
         EXPECT_EQ(graphics::break_lines(text, width, characters), lines) << text << " in " << width;
@@ -258,6 +294,76 @@ TEST(Typesetter, DrawsWhatTheGamesFontsLackFromAFallbackFont) {
             }
         }
     }
+}
+
+TEST(Typesetter, DrawsEachCharacterAsAReaderSeesItWithOneFont) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    constexpr graphics::TextStyle text{.box = {0, 0, 200, 40}, .size = 18};
+    constexpr graphics::TextStyle display{
+        .box = {0, 0, 200, 40}, .font = graphics::Font::display, .size = 18};
+    // Each has a part that both faces have, and so is drawn alike by either only if no part of it comes from
+    // the face: a keycap, a Chinese character with an accent, and a family of three joined emoji.
+    for (const char* character : {"1\uFE0F\u20E3", "中\u0301", "👨\u200D👩\u200D👧"}) {
+        EXPECT_TRUE(ink_pixels(typesetter.set({&text, character})) ==
+                    ink_pixels(typesetter.set({&display, character})))
+            << character << " is drawn in part by the face";
+    }
+}
+
+TEST(Typesetter, CentresEveryLineOfAWrappedTextAndBeginsItWithItsFirstWord) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    constexpr graphics::TextStyle style{.box = {0, 0, 300, 200}, .size = 18, .wraps = true};
+    // Set by the face alone, with a character that only a fallback font has, and with a folder too wide for a
+    // line of its own.
+    for (const std::string text :
+         {"DER HINWEIS BLEIBT HIER STEHEN BIS ZUM OK", "DER HINWEIS 中 BLEIBT HIER STEHEN BIS ZUM OK",
+          "DER ORDNER /HOME/KARL/DATEN/SPIELE/PLENVIK/STAND BLEIBT"}) {
+        const graphics::Bitmap lines = typesetter.set({&style, text});
+        const std::vector<SDL_Rect> found = lines_of(lines);
+        EXPECT_GE(found.size(), 2) << text;
+        for (const SDL_Rect& line : found) {
+            // Letters leave unlike room on their two sides.
+            EXPECT_NEAR(line.x, lines.width() - line.x - line.w, 8) << "a line is not centred: " << text;
+        }
+        // More spaces than a line holds.
+        EXPECT_TRUE(pixels_of(typesetter.set({&style, std::string(100, ' ') + text})) == pixels_of(lines))
+            << "leading spaces move it: " << text;
+    }
+}
+
+TEST(Typesetter, BreaksANameTooWideForItsLineAfterASlashThatFits) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    constexpr graphics::TextStyle one_line{.box = {0, 0, 6000, 100}, .size = 18};
+    const std::string name = "/HOME/WOLFGANGAMADEUSMOZART/";
+    // A line a little wider than the name, in a box tall enough for the text at its full size.
+    const graphics::TextStyle style{
+        .box = {0, 0, ink_of(typesetter.set({&one_line, name})).bounds.w / 2.0 + 8, 300},
+        .size = 18,
+        .wraps = true};
+    const graphics::Bitmap lines = typesetter.set({&style, "DER ORDNER " + name + "SALZBURG"});
+    const std::vector<SDL_Rect> found = lines_of(lines);
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(found[1].w, ink_of(typesetter.set({&one_line, name})).bounds.w)
+        << "the name is broken elsewhere";
+}
+
+TEST(Typesetter, ReadsTheFallbackFontsOnlyOnceATextNeedsThem) {
+    const TempFolder copy;
+    std::filesystem::copy(asset_dir / "fonts", copy.path());
+    graphics::Typesetter unneeded(copy.path());
+    graphics::Typesetter needed(copy.path());
+    constexpr graphics::TextStyle style{.box = {0, 0, 200, 40}, .size = 18};
+    constexpr graphics::TextStyle wrapped{.box = {0, 0, 200, 40}, .size = 18, .wraps = true};
+    for (const graphics::TextStyle* each : {&style, &wrapped}) {
+        unneeded.set({each, "Jürgen-\u0338 / Ordner Ä\u0301 \xFF"});
+    }
+    const graphics::Bitmap chinese = needed.set({&style, "中"});
+    for (const char* font : {"cjk.ttf", "symbols.ttf"}) {
+        std::filesystem::remove(copy.path() / font);
+    }
+    EXPECT_TRUE(pixels_of(needed.set({&style, "中"})) == pixels_of(chinese)) << "it is not kept once read";
+    EXPECT_TRUE(pixels_of(unneeded.set({&style, "中"})) == pixels_of(unneeded.set({&style, "\U0010FFFD"})))
+        << "it was read before a text needed it";
 }
 
 TEST(StageRenderer, NamesAMissingOrBrokenFileBeforeAnythingIsDrawn) {

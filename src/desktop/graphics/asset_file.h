@@ -17,6 +17,10 @@ public:
     static AssetFile png(const std::filesystem::path& path);
     static AssetFile font(const std::filesystem::path& path);
 
+    /// Throws std::runtime_error, naming the file, unless it is there and begins as a TrueType or OpenType
+    /// file whose tables all lie within it: this finds a font cut short or replaced, and reads none of it.
+    static void check_font_tables(const std::filesystem::path& path);
+
     const std::string& bytes() const { return bytes_; }
 
     /// A stream over the bytes, for an SDL function that closes it.

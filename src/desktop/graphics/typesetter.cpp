@@ -1,17 +1,16 @@
 #include "desktop/graphics/typesetter.h"
 
 #include <algorithm>
-#include <array>
+#include <iostream>
 #include <iterator>
 #include <numeric>
-#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include <utf8proc.h>
-
+#include "desktop/graphics/characters.h"
 #include "desktop/graphics/line_breaks.h"
 
 namespace plenvik::graphics {
@@ -49,19 +48,6 @@ std::string printable(const std::string& text, std::size_t longest) {
     return result;
 }
 
-/// Each code point of a text, with the bytes that it takes; a byte that is not UTF-8 stands for U+FFFD.
-template <typename Visit>
-void for_each_character(std::string_view text, Visit visit) {
-    for (std::size_t at = 0; at < text.size();) {
-        utf8proc_int32_t code = -1;
-        const auto length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-                                             static_cast<utf8proc_ssize_t>(text.size() - at), &code);
-        const std::size_t taken = length > 0 ? static_cast<std::size_t>(length) : 1;
-        visit(code < 0 ? Uint32{0xFFFD} : static_cast<Uint32>(code), taken);
-        at += taken;
-    }
-}
-
 /// A stretch of a text that one font draws.
 struct Run {
     TTF_Font* font = nullptr;
@@ -72,9 +58,14 @@ struct Run {
 /// A text, cut into runs of the style's face and of the fonts that stand in for it.
 class Setting {
 public:
-    Setting(const std::string& text, TTF_Font* face, std::span<TTF_Font* const> fallbacks,
-            const TextStyle& style)
-        : text_(printable(text, longest_text(style))), face_(face), style_(style), runs_(runs(fallbacks)) {}
+    /// A wrapped text begins with its first line, not with spaces that would fill one.
+    Setting(const std::string& text, TTF_Font* face, FallbackFonts& fallbacks, const TextStyle& style)
+        : text_(printable(text, longest_text(style))), face_(face), style_(style) {
+        if (style.wraps) {
+            text_.erase(0, text_.size() - without_leading_spaces(text_).size());
+        }
+        runs_ = runs(fallbacks);
+    }
 
     TTF_Font* face() const { return face_; }
 
@@ -99,28 +90,19 @@ public:
     }
 
 private:
-    /// Each character is drawn by the face if it has it, else by the font of the run before it, so that an
-    /// accent or an emoji's modifier stays with its character, else by the first fallback that has it. What
-    /// none has stays with the run before, whose font shows a box for it, or nothing for a sign that is never
-    /// seen, such as a variation selector.
-    std::vector<Run> runs(std::span<TTF_Font* const> fallbacks) const {
-        const auto has = [](TTF_Font* font, Uint32 code) { return TTF_GlyphIsProvided32(font, code) != 0; };
+    /// Asks the fallback fonts only about what the face lacks, so that they are read only for such a text.
+    std::vector<Run> runs(FallbackFonts& fallbacks) const {
+        const auto font = [&](std::size_t number) {
+            return number == 0 ? face_ : fallbacks.font(number - 1);
+        };
+        const Provides provides = [&](std::size_t number, char32_t code) {
+            TTF_Font* const candidate = font(number);
+            return candidate != nullptr && TTF_GlyphIsProvided32(candidate, code) != 0;
+        };
         std::vector<Run> runs;
-        std::size_t at = 0;
-        for_each_character(text_, [&](Uint32 code, std::size_t length) {
-            TTF_Font* const before = runs.empty() ? face_ : runs.back().font;
-            TTF_Font* font = face_;
-            if (!has(face_, code)) {
-                const auto provider =
-                    std::ranges::find_if(fallbacks, [&](TTF_Font* fallback) { return has(fallback, code); });
-                font = has(before, code) || provider == fallbacks.end() ? before : *provider;
-            }
-            if (runs.empty() || runs.back().font != font) {
-                runs.push_back({font, at, at});
-            }
-            at += length;
-            runs.back().end = at;
-        });
+        for (const FontRun& run : font_runs(text_, 1 + fallbacks.size(), provides)) {
+            runs.push_back({font(run.font), run.begin, run.end});
+        }
         return runs;
     }
 
@@ -275,7 +257,7 @@ Typesetter::Library::Library() {
     }
 }
 
-Typesetter::Face::Face(const std::filesystem::path& path)
+Face::Face(const std::filesystem::path& path)
     : file(AssetFile::font(path)), font(TTF_OpenFontRW(file.open(), SDL_TRUE, smallest_size)) {
     if (!font) {
         file.reject();
@@ -284,17 +266,36 @@ Typesetter::Face::Face(const std::filesystem::path& path)
     TTF_SetFontWrappedAlign(font.get(), TTF_WRAPPED_ALIGN_CENTER);
 }
 
+FallbackFonts::FallbackFonts(std::vector<std::filesystem::path> paths)
+    : paths_(std::move(paths)), fonts_(paths_.size()) {
+    for (const std::filesystem::path& path : paths_) {
+        AssetFile::check_font_tables(path);
+    }
+}
+
+TTF_Font* FallbackFonts::font(std::size_t number) {
+    std::optional<TTF_Font*>& font = fonts_.at(number);
+    if (!font) {
+        try {
+            font = faces_.emplace_back(paths_.at(number)).font.get();
+        } catch (const std::runtime_error& error) {
+            std::cerr << "Plenvik: " << error.what()
+                      << " Zeichen, die nur diese Schrift hat, fehlen darum im Bild.\n";
+            font = nullptr;
+        }
+    }
+    return *font;
+}
+
 Typesetter::Typesetter(const std::filesystem::path& font_directory)
     : display_(font_directory / "display.otf"),
       text_(font_directory / "text.ttf"),
-      cjk_(font_directory / "cjk.ttf"),
-      symbols_(font_directory / "symbols.ttf") {}
+      fallbacks_({font_directory / "cjk.ttf", font_directory / "symbols.ttf"}) {}
 
 Bitmap Typesetter::set(const Lettering& lettering) {
     const TextStyle& style = *lettering.style;
-    const std::array fallbacks{cjk_.font.get(), symbols_.font.get()};
     const Setting setting(lettering.text, (style.font == Font::display ? display_ : text_).font.get(),
-                          fallbacks, style);
+                          fallbacks_, style);
     Bitmap box(static_cast<int>(style.box.width * resolution),
                static_cast<int>(style.box.height * resolution));
     if (const SurfaceHandle lines = render_to_fit(setting, style, box.bounds())) {

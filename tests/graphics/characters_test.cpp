@@ -1,0 +1,64 @@
+#include "desktop/graphics/characters.h"
+
+#include <cstddef>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace plenvik {
+namespace {
+
+/// Fonts as the game has them: the face has Latin and its accents, joiners and the sign for a broken byte,
+/// the first stand-in Chinese, and the second nearly everything.
+bool provides(std::size_t font, char32_t code) {
+    const bool cjk = code >= U'\u4E00' && code <= U'\u9FFF';
+    switch (font) {
+        case 0:
+            return code < U'\u0370' || code == U'\u200D' || code == U'\uFFFD';
+        case 1:
+            return cjk;
+        default:
+            return code != U'\U0010FFFD';
+    }
+}
+
+TEST(Characters, AreEachDrawnWholeByOneFontAndTheStandInsAreAskedOnlyForWhatTheFaceLacks) {
+    // Each run as its font and its length in bytes.
+    using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+    for (const auto& [text, runs] : std::vector<std::tuple<std::string_view, Runs>>{
+             {"Der Ordner /home/jürgen-\u0338x", {{0, 28}}},
+             {"\xFF\xC3(", {{0, 3}}},
+             // A keycap: the digit, the selector of the emoji's look and the cap, which only one font has.
+             {"Nr. 1\uFE0F\u20E3!", {{0, 4}, {2, 7}, {0, 1}}},
+             // The face has the accent, but only the last font has both.
+             {"中\u0301", {{2, 5}}},
+             {"文件夹中", {{1, 12}}},
+             // The joiners go with their parts, which the face lacks, though it has joiners.
+             {"a👨\u200D👩\u200D👧b", {{0, 1}, {2, 18}, {0, 1}}},
+             // A stand-in keeps what it has too, so that a text is not cut into more runs than it needs.
+             {"😀中", {{2, 7}}},
+             // What no font has stays with the run before.
+             {"x\U0010FFFD中\U0010FFFD", {{0, 5}, {1, 7}}},
+             // A joiner alone is never seen, and needs no font.
+             {"\u200D中\u200D", {{0, 3}, {1, 6}}},
+         }) {
+        std::set<std::size_t> asked;
+        const auto runs_of = graphics::font_runs(text, 3, [&](std::size_t font, char32_t code) {
+            asked.insert(font);
+            return provides(font, code);
+        });
+        Runs found;
+        for (const graphics::FontRun& run : runs_of) {
+            found.emplace_back(run.font, run.end - run.begin);
+        }
+        EXPECT_EQ(found, runs) << text;
+        const bool face_only = runs.size() == 1 && runs.front().first == 0;
+        EXPECT_EQ(asked == std::set<std::size_t>{0}, face_only) << text;
+    }
+}
+
+}  // namespace
+}  // namespace plenvik
