@@ -1,5 +1,6 @@
 #include "leaderboard/ranking.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string_view>
@@ -52,6 +53,7 @@ void refuse_damage(Database& looking) {
     while (verdict.step() && verdict.text(0) != "ok") {
         found += (found.empty() ? "" : "; ") + verdict.text(0);
     }
+    std::ranges::replace(found, '\n', ' ');  // So that what it found stays on the operator's one line.
     if (!found.empty()) {
         throw DatabaseDamaged("it is damaged, and is not served. SQLite's quick check found: " + found);
     }
