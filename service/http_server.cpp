@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <iostream>
+#include <system_error>
 
 #include <poll.h>
 
@@ -94,12 +95,7 @@ void respond(Service& service, const httplib::Request& request, httplib::Respons
 
 }  // namespace
 
-HttpServer::HttpServer(Service& service) {
-    // Answering ahead of the routing means that no request body is ever read.
-    set_pre_routing_handler([&service](const auto& request, auto& response) {
-        respond(service, request, response);
-        return HandlerResponse::Handled;
-    });
+HttpServer::HttpServer() {
     new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
     // The library's own choice, SO_REUSEPORT, would let a second service take half the requests unnoticed.
     set_socket_options([](socket_t socket) {
@@ -113,9 +109,19 @@ int HttpServer::open_port(const std::string& host, int port) {
     const bool bound = port == 0 ? opened > 0 : bind_to_port(host, port);
     // The library's backlog of five would turn away much of any burst.
     if (!bound || ::listen(svr_sock_, SOMAXCONN) != 0) {
-        throw std::runtime_error("cannot listen on " + host + ':' + std::to_string(port));
+        const std::error_code cause(errno, std::generic_category());
+        throw std::runtime_error("cannot listen on " + host + ':' + std::to_string(port) + ": " +
+                                 cause.message() + ". Nothing was changed.");
     }
     return opened;
+}
+
+void HttpServer::answer_with(Service& service) {
+    // Answering ahead of the routing means that no request body is ever read.
+    set_pre_routing_handler([&service](const auto& request, auto& response) {
+        respond(service, request, response);
+        return HandlerResponse::Handled;
+    });
 }
 
 std::string HttpServer::answer(const std::string& request) {

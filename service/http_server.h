@@ -13,10 +13,14 @@ namespace plenvik::leaderboard {
 /// queries hold ids.
 class HttpServer final : public httplib::Server {
 public:
-    explicit HttpServer(Service& service);
+    HttpServer();
 
-    /// Port 0 takes any free one. Returns the port, or throws std::runtime_error.
+    /// Port 0 takes any free one. Returns the port, or throws std::runtime_error. Taken before the service
+    /// is built, so that a busy port refuses the start before the database is opened.
     int open_port(const std::string& host, int port);
+
+    /// Before listening.
+    void answer_with(Service& service);
 
 private:
     /// The response to a request that has arrived whole.

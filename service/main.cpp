@@ -20,12 +20,13 @@ using namespace std::chrono_literals;
 constexpr std::string_view usage =
     "Usage: plenvik-rangliste --port N --db FILE [--key-file FILE] [--host ADDRESS] [--new-key]\n"
     "Listens on 127.0.0.1 unless --host says otherwise. Port 0 takes any free port.\n"
-    "Ids are stored under a secret key, kept in the key file (the database's name and .key unless given),\n"
-    "which is made at the first start and must be readable by its owner alone.\n"
-    "A database that holds rows but no check of their key and no key file does not start: put the key's\n"
-    "backup in place or name it with --key-file. --new-key makes a new key there all the same, which gives\n"
-    "every player whose row lies under the lost key a second row; rows stored under the plain hash of\n"
-    "earlier versions need it.\n";
+    "No id is stored, only a keyed hash of each, under the secret key in the key file: FILE with .key\n"
+    "added, unless --key-file names another. The key is made at the first start, and only its owner may\n"
+    "read the key file.\n"
+    "A database that holds rows but no check of their key does not start without its key file: put the\n"
+    "key's backup in place, or name it with --key-file. --new-key makes a new key all the same, and gives\n"
+    "every player whose row lies under the lost key a second row. Use it only if there is no backup, or if\n"
+    "the rows were stored under the plain hash of earlier versions.\n";
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -96,11 +97,17 @@ bool serve_until(const sigset_t& stop_signals, HttpServer& server) {
 }
 
 bool run(const Options& options) {
+    HttpServer server;
+    const int port = server.open_port(options.host, options.port);
     // Until the server's threads start, a stop signal may end the service as it stands.
     Service service(options.database_file, options.key_file, options.new_key);
+    if (const std::error_code unguarded = service.unguarded()) {
+        std::cerr << "plenvik-rangliste: " << options.database_file
+                  << " cannot be locked on its file system (" << unguarded.message()
+                  << "), so nothing keeps a second service off it: start no other on it.\n";
+    }
     const sigset_t stop_signals = block_stop_signals();
-    HttpServer server(service);
-    const int port = server.open_port(options.host, options.port);
+    server.answer_with(service);
     std::cout << "Listening on " << options.host << ':' << port << std::endl;
     return serve_until(stop_signals, server);
 }
@@ -117,8 +124,13 @@ int main(int argc, char** argv) {
     }
     try {
         return run(*options) ? 0 : 1;
+    } catch (const KeyFileUnusable& error) {
+        std::cerr << "plenvik-rangliste: " << error.what() << ". Nothing was changed.\n";
+    } catch (const plenvik::DatabaseNotAFile& error) {
+        std::cerr << "plenvik-rangliste: " << error.what() << ". Nothing was changed.\n";
     } catch (const plenvik::DatabaseError& error) {
-        std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what() << '\n';
+        std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what()
+                  << ". Nothing was changed.\n";
     } catch (const std::exception& error) {
         std::cerr << "plenvik-rangliste: " << error.what() << '\n';
     }

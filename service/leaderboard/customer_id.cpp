@@ -68,8 +68,10 @@ std::string read_private_file(const fs::path& file, int descriptor) {
         throw KeyFileUnusable(Fault::not_a_regular_file, file.string() + " is not a regular file");
     }
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        throw KeyFileUnusable(Fault::open_to_others,
-                              file.string() + " may be read or written by others than its owner");
+        throw KeyFileUnusable(Fault::open_to_others, file.string() +
+                                                         " may be read or written by others than its owner. "
+                                                         "Give its owner alone access, with chmod 600 " +
+                                                         file.string());
     }
     std::array<char, 256> start{};
     const ssize_t size = read(descriptor, start.data(), start.size());
@@ -118,32 +120,58 @@ IdKey parse_key(const fs::path& file, std::string_view text) {
     return key;
 }
 
-/// Written under a name of its own and then linked in place, so that no one reads half a key, and of two
-/// services that start at once both keep the one that came first.
+/// Where the file system has them, an unnamed file, so that a kill leaves no draft; elsewhere a draft under a
+/// name of its own. Readable by its owner alone.
+struct Draft {
+    explicit Draft(const fs::path& file) : folder(file.parent_path().empty() ? "." : file.parent_path()) {
+        descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            name = file.string() + ".XXXXXX";
+            descriptor = mkostemp(name.data(), O_CLOEXEC);
+        }
+        if (descriptor < 0) {
+            throw std::system_error(errno, std::generic_category(),
+                                    "cannot make a key file beside " + file.string());
+        }
+    }
+    Draft(const Draft&) = delete;
+    Draft& operator=(const Draft&) = delete;
+    ~Draft() {
+        close(descriptor);
+        if (!name.empty()) {
+            unlink(name.c_str());
+        }
+    }
+
+    /// Gives the whole draft the file's name, unless another process has just done so for its own.
+    bool link_as(const fs::path& file) const {
+        const std::string unnamed = "/proc/self/fd/" + std::to_string(descriptor);
+        const bool linked =
+            name.empty() ? linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0
+                         : link(name.c_str(), file.c_str()) == 0;
+        return linked || errno == EEXIST;
+    }
+
+    fs::path folder;
+    std::string name;  ///< Empty for an unnamed file.
+    int descriptor = -1;
+};
+
+/// Written whole before it is linked in place, so that no one reads half a key, and of two services that
+/// start at once both keep the one that came first.
 void write_new_key(const fs::path& file) {
     IdKey key{};
     fill_at_random(key);
     const std::string text = in_hexadecimal(key) + '\n';
-    std::string draft = file.string() + ".XXXXXX";
-    const int descriptor = mkostemp(draft.data(), O_CLOEXEC);  // Readable by its owner alone.
-    if (descriptor < 0) {
-        throw std::system_error(errno, std::generic_category(),
-                                "cannot make a key file beside " + file.string());
-    }
+    const Draft draft(file);
     const bool written =
-        write(descriptor, text.data(), text.size()) == std::ssize(text) && fsync(descriptor) == 0;
-    const int error = errno;
-    close(descriptor);
-    const bool linked = written && (link(draft.c_str(), file.c_str()) == 0 || errno == EEXIST);
-    const int link_error = errno;
-    unlink(draft.c_str());
-    if (!linked) {
-        throw std::system_error(written ? link_error : error, std::generic_category(),
-                                "cannot write " + file.string());
+        write(draft.descriptor, text.data(), text.size()) == std::ssize(text) && fsync(draft.descriptor) == 0;
+    if (!written || !draft.link_as(file)) {
+        const int error = errno;
+        throw std::system_error(error, std::generic_category(), "cannot write " + file.string());
     }
     // Rows stored under a key that a power cut then took would be lost to their players.
-    const int folder = open(file.parent_path().empty() ? "." : file.parent_path().c_str(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = open(draft.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     fsync(folder);
     close(folder);
 }

@@ -33,27 +33,35 @@ struct Contents {
     bool has_rows = false;
 };
 
+/// The database holds a table, view or index by a name that the ranking uses, which is not the ranking's own:
+/// another program's. what() names it.
+class ForeignSchema : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 /// The players in order: by coins, then Titan, then Latinum, then who came first. Ranks count from 1.
 /// For one thread at a time. Everything throws DatabaseError.
 class Ranking {
 public:
     static constexpr std::int64_t rows_per_page = 12;
 
-    /// Creates the file if it is missing.
-    explicit Ranking(const std::filesystem::path& file);
+    /// Creates the file if it is missing, and keeps the check of its key unless it has one.
+    Ranking(const DatabaseFile& file, const std::string& key_check);
 
     /// Reads them without changing a byte of the file or its journals, and without taking what a journal
-    /// holds into the file: none of it may change before its key is known to be the right one.
-    static Contents look_into(const std::filesystem::path& file);
+    /// holds into the file: none of it may change before its key is known to be the right one. Throws
+    /// DatabaseDamaged where SQLite's quick check finds the file damaged, and ForeignSchema.
+    static Contents look_into(const DatabaseFile& file);
+
+    /// Whether every row lies under `id_hash`, read as look_into reads.
+    static bool holds_no_row_but(const DatabaseFile& file, const std::string& id_hash);
 
     /// Adds the player, or takes the name and those totals that have grown. Returns the player's rank.
     std::int64_t enter(const Player& player);
 
     /// Moves the row stored under `old_hash`, if there is one, to `new_hash`, in place of any row there.
     void rename(const std::string& old_hash, const std::string& new_hash);
-
-    /// Unless there is one already.
-    void record_key_check(const std::string& check);
 
     /// Pages count from 0; those beyond the end are empty.
     std::vector<Row> page(std::int64_t number);

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -68,10 +70,6 @@ std::filesystem::path beside(const std::filesystem::path& database_file) {
     return key_file += ".key";
 }
 
-constexpr std::string_view how_to_reach_them =
-    ". Nothing was changed: put the key's backup there, or name it with --key-file, and its players reach "
-    "their rows again.";
-
 /// Says that the rows are safe, and how to reach them again.
 [[noreturn]] void refuse(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
                          KeyRefused::Reason reason) {
@@ -81,30 +79,35 @@ constexpr std::string_view how_to_reach_them =
         reason == other_key ? " was made with another key than the one in " + key
         : reason == key_missing
             ? " was made with a key that " + key + " should hold, but there is no such file"
-            : " holds rows but no check of their key, and " + key +
-                  ", which should hold it, does not exist, so the key of its rows is unknown";
+            : " holds rows but no check of their key, and there is no " + key +
+                  ", so the key of its rows is unknown";
     const std::string cost =
         reason == rows_without_check
-            ? " A new key would give every player whose row lies under the lost one a second row: --new-key "
-              "makes one all the same, as rows stored under the plain hash of earlier versions need."
+            ? " --new-key makes a new key all the same, and gives every player whose row lies under the lost "
+              "one a second row: use it only if there is no backup, or if the rows were stored under the "
+              "plain hash of earlier versions."
             : "";
-    throw KeyRefused(reason, database_file.string() + cause + std::string(how_to_reach_them) + cost);
+    throw KeyRefused(
+        reason, database_file.string() + cause + ". Nothing was changed: put the key's backup at " + key +
+                    ", or name it with --key-file, and its players reach their rows again." + cost);
 }
 
 /// A lock that another service holds, or a file that cannot be written, would fail its requests later.
-void serve_alone(FileLock& lock, const std::filesystem::path& database_file) {
+void serve_alone(FileLock& lock, const DatabaseFile& database) {
+    const std::string name = database.path().string();
     try {
         if (!lock.try_lock()) {
-            throw DatabaseInUse(database_file.string() +
-                                " is served by another process already, and of two services each would find "
-                                "the database locked by the other. Nothing was changed.");
+            throw DatabaseInUse(name +
+                                " is served by another process already. Two services on one database "
+                                "would fail each other's requests, so this one does not start. Nothing "
+                                "was changed.");
         }
     } catch (const std::system_error& error) {
         if (error.code() == std::errc::read_only_file_system ||
             error.code() == std::errc::permission_denied) {
-            throw DatabaseNotWritable("cannot open " + database_file.string() + ": " +
-                                          error.code().message() + ". Nothing was changed.",
-                                      error.code());
+            throw DatabaseNotWritable(
+                "cannot open " + name + ": " + error.code().message() + ". Nothing was changed.",
+                error.code());
         }
         throw DatabaseError(error.code().message(), error.code());
     }
@@ -122,22 +125,20 @@ void check_writable(const std::filesystem::path& file) {
 }
 
 /// SQLite makes the journals where they are missing, beside the database.
-void check_writable_files(const std::filesystem::path& database_file) {
+void check_writable_files(const DatabaseFile& database) {
     bool all_there = true;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const std::filesystem::path file = database_file.string() + suffix;
-        if (std::filesystem::exists(file)) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (const std::filesystem::path file = database.with(suffix); std::filesystem::exists(file)) {
             check_writable(file);
         } else {
-            all_there = false;
+            all_there = all_there && std::string_view(suffix) == "-journal";  // WAL needs none.
         }
     }
-    const std::filesystem::path folder =
-        database_file.parent_path().empty() ? "." : database_file.parent_path();
-    if (!all_there && access(folder.c_str(), W_OK | X_OK) != 0) {
+    // As the effective user, who is the one to write there.
+    if (!all_there && faccessat(AT_FDCWD, database.folder().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         const std::error_code cause(errno, std::generic_category());
-        throw DatabaseNotWritable("cannot write in " + folder.string() + ": " + cause.message() +
-                                      ", where the journals of " + database_file.filename().string() +
+        throw DatabaseNotWritable("cannot write in " + database.folder().string() + ": " + cause.message() +
+                                      ", where the journals of " + database.path().filename().string() +
                                       " must be made. Nothing was changed.",
                                   cause);
     }
@@ -145,54 +146,70 @@ void check_writable_files(const std::filesystem::path& database_file) {
 
 /// Decided before the database is opened to write. A new key only where no row can be stored under another:
 /// in a new database, or on the operator's word. A database from before the check takes the key there is.
-IdKey key_of(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
-             NewKey new_key) {
+IdKey key_of(const DatabaseFile& database, const std::filesystem::path& named,
+             const std::filesystem::path& key_file, NewKey new_key) {
     const std::optional<IdKey> key = read_key(key_file);
-    const Contents contents = Ranking::look_into(database_file);
+    const Contents contents = Ranking::look_into(database);
     if (contents.key_check) {
         if (!key || *contents.key_check != key_check(*key)) {
-            refuse(database_file, key_file,
-                   key ? KeyRefused::Reason::other_key : KeyRefused::Reason::key_missing);
+            refuse(named, key_file, key ? KeyRefused::Reason::other_key : KeyRefused::Reason::key_missing);
         }
         return *key;
     }
     if (!key && contents.has_rows && new_key == NewKey::refused) {
-        refuse(database_file, key_file, KeyRefused::Reason::rows_without_check);
+        refuse(named, key_file, KeyRefused::Reason::rows_without_check);
     }
     return key ? *key : make_key(key_file);
 }
 
-/// Everything that may refuse the start, done while no file of the database has changed. A refused start on a
-/// database that was not there leaves none, not even the empty file that holds the lock.
-IdKey key_of_a_database_served_alone(FileLock& lock, const std::filesystem::path& database_file,
-                                     const std::filesystem::path& key_file, NewKey new_key) {
+/// Not even as a link to nowhere, which the operator made and which a start that made its file keeps.
+bool is_absent(const std::filesystem::path& file) {
     std::error_code unknown;
-    const bool found = std::filesystem::exists(database_file, unknown) || unknown;
-    try {
-        serve_alone(lock, database_file);
-        check_writable_files(database_file);
-        return key_of(database_file, key_file, new_key);
-    } catch (const DatabaseInUse&) {
-        throw;  // Another service made it, and serves it.
-    } catch (...) {
-        if (!found) {
-            // Where the name is a link, the lock made the file that it points to.
-            std::filesystem::remove(std::filesystem::canonical(database_file, unknown), unknown);
-        }
-        throw;
-    }
+    return std::filesystem::symlink_status(file, unknown).type() == std::filesystem::file_type::not_found;
 }
 
 }  // namespace
 
+Service::MadeHere::MadeHere(const DatabaseFile& database, std::filesystem::path key_file)
+    : key_file_(std::move(key_file)) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (std::filesystem::path part = database.with(suffix); is_absent(part)) {
+            files_.push_back(std::move(part));
+        }
+    }
+    if (is_absent(key_file_)) {
+        files_.push_back(key_file_);
+    }
+}
+
+Service::MadeHere::~MadeHere() {
+    if (armed_) {
+        for (const std::filesystem::path& file : files_) {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    }
+}
+
+/// Everything that may refuse the start, done while no file of the database has changed. A refused start
+/// leaves none that it made, not even the empty file that holds the lock, nor a new key.
+IdKey Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
+                     NewKey new_key) {
+    serve_alone(lock_, file_);
+    made_.arm();  // Only now: a file that another service made is its own.
+    check_writable_files(file_);
+    return key_of(file_, named, key_file, new_key);
+}
+
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
                  NewKey new_key)
-    : lock_(database_file, FileLock::Missing::is_made),
-      key_(key_of_a_database_served_alone(lock_, database_file,
-                                          key_file.empty() ? beside(database_file) : key_file, new_key)),
-      ranking_(database_file) {
+    : file_(database_file),
+      lock_(file_.path(), FileLock::Missing::is_made),
+      made_(file_, key_file.empty() ? beside(database_file) : key_file),
+      key_(start(database_file, made_.key_file(), new_key)),
+      ranking_(file_, key_check(key_)) {
     // The look has seen all that the database holds, its journal too, and the lock keeps others out since.
-    ranking_.record_key_check(key_check(key_));
+    made_.keep();
 }
 
 Reply Service::answer(std::string_view target) {

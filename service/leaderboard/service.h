@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "database/database.h"
 #include "database/file_lock.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
@@ -79,17 +81,42 @@ public:
     explicit Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file = {},
                      NewKey new_key = NewKey::refused);
 
+    /// Why no lock keeps a second service out, where the file system has none that could hold; else empty.
+    std::error_code unguarded() const { return lock_.unguarded(); }
+
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
     /// May be called from any thread. Throws if the fault is on this side; no message holds an id.
     Reply answer(std::string_view target);
 
 private:
+    /// The files of the database and the key that a start made, which go again unless it is kept.
+    class MadeHere {
+    public:
+        MadeHere(const DatabaseFile& database, std::filesystem::path key_file);
+        MadeHere(const MadeHere&) = delete;
+        MadeHere& operator=(const MadeHere&) = delete;
+        ~MadeHere();
+
+        const std::filesystem::path& key_file() const { return key_file_; }
+        void arm() { armed_ = true; }
+        void keep() { armed_ = false; }
+
+    private:
+        std::filesystem::path key_file_;
+        std::vector<std::filesystem::path> files_;
+        bool armed_ = false;
+    };
+
+    IdKey start(const std::filesystem::path& named, const std::filesystem::path& key_file, NewKey new_key);
     Reply answer_page(std::string_view query);
 
+    DatabaseFile file_;
     std::mutex mutex_;
     /// Let go after the database is closed: closing any descriptor of a file ends the process's POSIX locks
     /// on it, SQLite's among them.
     FileLock lock_;
+    /// Between the lock and the database, so that what a refused start made goes while the lock is held.
+    MadeHere made_;
     /// Read before the database is opened, since SQLite may then write into it what its journal holds.
     IdKey key_;
     Ranking ranking_;

@@ -45,7 +45,10 @@ void check(int result, sqlite3* connection = nullptr) {
         case SQLITE_MISMATCH:
             throw DatabaseRefused(sqlite3_errstr(result));
         default:
-            throw DatabaseError(sqlite3_errstr(result), cause_of(result, connection));
+            // SQLite names a disk that ran out of room as full only where it saw it happen.
+            const std::error_code cause = cause_of(result, connection);
+            throw DatabaseError(
+                cause == std::errc::no_space_on_device ? "the disk is full" : sqlite3_errstr(result), cause);
     }
 }
 
@@ -119,21 +122,46 @@ void copy_synced(const std::filesystem::path& from, const std::filesystem::path&
     }
 }
 
-bool exists(const std::filesystem::path& file, const char* suffix) {
-    return std::filesystem::exists(file.string() + suffix);
+/// SQLite reads a name that starts so as a URI, whose parameters may open another file, or this one without
+/// its locks. An absolute path never starts so.
+constexpr std::string_view uri_scheme = "file:";
+
+/// As SQLite resolves it: relative to the working folder, through each link in turn, up to SQLite's own limit
+/// of links, and through the links among the folders above.
+std::filesystem::path resolved(const std::filesystem::path& name) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::absolute(name);
+    for (int links = 0; links < 100 && fs::is_symlink(fs::symlink_status(file)); ++links) {
+        const fs::path target = fs::read_symlink(file);
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return fs::weakly_canonical(file.parent_path()) / file.filename();
 }
 
-/// SQLite would make the index that a journal lacks, and write the journal into the file as it closes.
-bool journal_without_index(const std::filesystem::path& file) {
-    return exists(file, "-wal") && !exists(file, "-shm");
+std::string_view kind_of(mode_t mode) {
+    return S_ISDIR(mode)                    ? "a folder"
+           : S_ISFIFO(mode)                 ? "a named pipe"
+           : S_ISSOCK(mode)                 ? "a socket"
+           : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                            : "of another kind";
+}
+
+bool exists(const DatabaseFile& file, std::string_view suffix) {
+    return std::filesystem::exists(file.with(suffix));
+}
+
+/// SQLite would make the index that a journal lacks, and write the journal into the file as it closes; and
+/// it would roll a rollback journal left by an edit cut off back into the file at the first read.
+bool journal_written_in_at_open(const DatabaseFile& file) {
+    return (exists(file, "-wal") && !exists(file, "-shm")) || exists(file, "-journal");
 }
 
 /// A write-protected index lets SQLite read the journal into memory and leave both as they are. Without a
 /// journal the file holds it all, and as immutable it is read without a journal or an index being made.
-std::string uri_to_look_at(const std::filesystem::path& file) {
+std::string uri_to_look_at(const DatabaseFile& file) {
     // Without an empty host before it, a path that starts with two slashes would make its first name a host.
-    std::string uri = file.is_absolute() ? "file://" : "file:";
-    for (const char character : file.string()) {
+    std::string uri = "file://";
+    for (const char character : file.path().string()) {
         uri += character == '%'   ? "%25"
                : character == '?' ? "%3f"
                : character == '#' ? "%23"
@@ -150,16 +178,51 @@ std::filesystem::path new_temporary_folder() {
     return folder;
 }
 
-/// Returns the copy of the file, beside which lies a copy of its journal.
-std::filesystem::path copy_with_journal(const std::filesystem::path& file,
-                                        const std::filesystem::path& folder) {
-    std::filesystem::path copy = folder / file.filename();
-    std::filesystem::copy_file(file, copy);
-    std::filesystem::copy_file(file.string() + "-wal", copy.string() + "-wal");
+/// Returns the copy of the file, beside which lie copies of its journals but the index, which SQLite makes
+/// anew.
+std::filesystem::path copy_with_journal(const DatabaseFile& file, const std::filesystem::path& folder) {
+    std::filesystem::path copy = folder / file.path().filename();
+    std::filesystem::copy_file(file.path(), copy);
+    for (const char* suffix : {"-wal", "-journal"}) {
+        if (exists(file, suffix)) {
+            std::filesystem::copy_file(file.with(suffix), copy.string() + suffix);
+        }
+    }
     return copy;
 }
 
 }  // namespace
+
+DatabaseFile::DatabaseFile(const std::filesystem::path& name) {
+    if (name.string().starts_with(uri_scheme)) {
+        throw DatabaseError(
+            "SQLite would read this name as a URI, which may name another file or open it "
+            "without its locks: name the database by its path, such as ./" +
+            name.string());
+    }
+    try {
+        path_ = resolved(name);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw DatabaseError("its path cannot be followed: " + error.code().message(), error.code());
+    }
+    refuse_unless_regular();
+}
+
+std::filesystem::path DatabaseFile::with(std::string_view suffix) const {
+    return path_.string() + std::string(suffix);
+}
+
+void DatabaseFile::refuse_unless_regular() const {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::filesystem::path part = with(suffix);
+        struct stat status {};
+        if (stat(part.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+            throw DatabaseNotAFile(part, part.string() + " is not a regular file but " +
+                                             std::string(kind_of(status.st_mode)) +
+                                             ", and holds no database");
+        }
+    }
+}
 
 void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
@@ -223,12 +286,13 @@ void Database::RemoveAll::operator()(const std::filesystem::path* folder) const 
     delete folder;
 }
 
-Database::Database(const std::filesystem::path& file, std::chrono::milliseconds patience, Opening opening) {
+Database::Database(const DatabaseFile& file, std::chrono::milliseconds patience, Opening opening) {
+    file.refuse_unless_regular();  // Again, since it may have been replaced after it was named.
     sqlite3* connection = nullptr;
     int result = SQLITE_OK;
     if (opening == Opening::to_write) {
-        result = sqlite3_open(file.c_str(), &connection);
-    } else if (journal_without_index(file)) {
+        result = sqlite3_open(file.path().c_str(), &connection);
+    } else if (journal_written_in_at_open(file)) {
         result = sqlite3_open(copy_to_look_at(file).c_str(), &connection);
     } else {
         result = sqlite3_open_v2(uri_to_look_at(file).c_str(), &connection,
@@ -239,16 +303,21 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     check(sqlite3_busy_timeout(connection, static_cast<int>(patience.count())));
 }
 
-std::filesystem::path Database::copy_to_look_at(const std::filesystem::path& file) {
+std::filesystem::path Database::copy_to_look_at(const DatabaseFile& file) {
     try {
         copies_.reset(new std::filesystem::path(new_temporary_folder()));
         return copy_with_journal(file, *copies_);
     } catch (const std::filesystem::filesystem_error& error) {
-        throw DatabaseError(
-            "its journal lies there without its index, and no copy of both to read could be "
-            "made among the temporary files: " +
-                error.code().message(),
-            error.code());
+        const std::string journal =
+            exists(file, "-journal")
+                ? file.with("-journal").filename().string() + " holds an edit that was cut off"
+                : file.with("-wal").filename().string() + " lies there without " +
+                      file.with("-shm").filename().string();
+        throw DatabaseError(journal +
+                                ", and no copy to read them from could be made among the temporary "
+                                "files: " +
+                                error.code().message(),
+                            error.code());
     }
 }
 
@@ -276,14 +345,15 @@ std::filesystem::path name_aside(const std::filesystem::path& file) {
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {
-    const std::string aside = name_aside(file);
+    const DatabaseFile database(file);
+    const std::string aside = name_aside(database.path());
     // The journals go first: SQLite deletes one that it finds without its database.
     for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
-        if (const std::string part = file.string() + suffix; std::filesystem::exists(part)) {
+        if (const std::filesystem::path part = database.with(suffix); std::filesystem::exists(part)) {
             std::filesystem::rename(part, aside + suffix);
         }
     }
-    sync_folder(file.parent_path());
+    sync_folder(database.folder());
     return aside;
 }
 

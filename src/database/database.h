@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,6 +44,43 @@ public:
 class DatabaseRefused : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
+};
+
+/// The file in the place of a database, or of a journal of it, is no regular file: a folder, a named pipe, a
+/// device. SQLite would read a pipe for ever, so nothing opens one. what() names it.
+class DatabaseNotAFile : public DatabaseError {
+public:
+    DatabaseNotAFile(std::filesystem::path file, const std::string& what)
+        : DatabaseError(what), file_(std::move(file)) {}
+
+    /// The database or the journal that is no regular file.
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    std::filesystem::path file_;
+};
+
+/// A database's file by the one name that SQLite opens it by: absolute, with every link followed, as SQLite
+/// follows them. Its journals are named from that name, so that whatever name the database was given, what is
+/// locked, checked, looked into and opened is the same file, and its journals those that SQLite keeps.
+class DatabaseFile {
+public:
+    /// Refuses a name that SQLite reads as a URI, and throws DatabaseError where the name cannot be resolved,
+    /// and DatabaseNotAFile.
+    explicit DatabaseFile(const std::filesystem::path& name);
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path folder() const { return path_.parent_path(); }
+
+    /// The file's name with "-wal", "-shm" or "-journal" added: where SQLite keeps that journal.
+    std::filesystem::path with(std::string_view suffix) const;
+
+    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file. Blocks on
+    /// none.
+    void refuse_unless_regular() const;
+
+private:
+    std::filesystem::path path_;
 };
 
 /// A prepared statement with its parameters bound. It must not outlive its database.
@@ -83,8 +121,11 @@ public:
     };
 
     /// A statement waits for another connection's lock no longer than `patience`.
-    Database(const std::filesystem::path& file, std::chrono::milliseconds patience,
+    Database(const DatabaseFile& file, std::chrono::milliseconds patience,
              Opening opening = Opening::to_write);
+    Database(const std::filesystem::path& file, std::chrono::milliseconds patience,
+             Opening opening = Opening::to_write)
+        : Database(DatabaseFile(file), patience, opening) {}
 
     /// Prepares one statement and binds its parameters ?1, ?2, ...
     template <typename... Values>
@@ -112,7 +153,7 @@ private:
     };
 
     /// Returns the copy of the file, in `copies_`, with a copy of its journal beside it.
-    std::filesystem::path copy_to_look_at(const std::filesystem::path& file);
+    std::filesystem::path copy_to_look_at(const DatabaseFile& file);
 
     /// The folder of the copies that a look reads, if it reads any. It goes after the connection to them.
     std::unique_ptr<const std::filesystem::path, RemoveAll> copies_;
@@ -136,8 +177,8 @@ private:
 /// The name beside the file that move_aside and copy_aside would give it now.
 std::filesystem::path name_aside(const std::filesystem::path& file);
 
-/// Gives a closed database and its journals a name that is not taken, and returns that name once the
-/// renames would survive a crash. Throws std::filesystem::filesystem_error.
+/// Gives a closed database and its journals, by the name SQLite opens it by, a name that is not taken, and
+/// returns that name once the renames would survive a crash. Throws std::filesystem::filesystem_error.
 std::filesystem::path move_aside(const std::filesystem::path& file);
 
 /// Copies a closed database without a journal to a name that move_aside would give it, and returns that name

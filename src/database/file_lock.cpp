@@ -25,11 +25,39 @@ bool FileLock::try_lock() {
     if (descriptor_ < 0) {
         throw std::system_error(errno, std::generic_category());
     }
-    // Any other failure means a file system without locks. Going on unguarded there beats never starting.
-    if (flock(descriptor_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    unguarded_.clear();
+    if (flock(descriptor_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || !lock_a_byte())) {
         unlock();
     }
     return descriptor_ >= 0;
+}
+
+/// Where `flock` fails on a descriptor open only for reading, as where it is emulated by a POSIX lock on the
+/// whole file. Such a lock would also stop SQLite's own locks on the file, and would end as any descriptor of
+/// the file closes, so the lock is one of the open file's own on a byte that SQLite never locks. False if
+/// someone else holds it; where it cannot be had, going on unguarded beats never starting.
+bool FileLock::lock_a_byte() {
+    constexpr off_t beyond_sqlite_s_locks = 0x7fff'ffff;
+    const int flock_error = errno;
+    writer_ = open(file_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (writer_ < 0) {
+        unguarded_ = std::error_code(flock_error, std::generic_category());
+        return true;
+    }
+    struct flock byte {};
+    byte.l_type = F_WRLCK;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = beyond_sqlite_s_locks;
+    byte.l_len = 1;
+    if (fcntl(writer_, F_OFD_SETLK, &byte) == 0) {
+        return true;
+    }
+    const int error = errno;
+    if (error == EAGAIN || error == EACCES) {
+        return false;
+    }
+    unguarded_ = std::error_code(error, std::generic_category());
+    return true;
 }
 
 bool FileLock::held() const {
@@ -40,8 +68,10 @@ bool FileLock::held() const {
 }
 
 void FileLock::unlock() {
-    if (descriptor_ >= 0) {
-        close(std::exchange(descriptor_, -1));
+    for (int* descriptor : {&descriptor_, &writer_}) {
+        if (*descriptor >= 0) {
+            close(std::exchange(*descriptor, -1));
+        }
     }
 }
 

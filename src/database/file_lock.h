@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 namespace plenvik {
 
-/// An exclusive lock on a file or a folder that ends with the process, however that ends. It needs no room
-/// and no right to write, and it holds while the file is renamed.
+/// An exclusive lock on a file or a folder that ends with the process, however that ends. It needs no room,
+/// and it holds while the file is renamed. It needs no right to write but where `flock` is emulated by POSIX
+/// locks, as on NFS: there a file's lock is one byte's, beyond those that SQLite locks, taken for writing.
 class FileLock {
 public:
     enum class Missing { fails, is_made };
@@ -22,12 +24,19 @@ public:
     /// False again once the locked file has been deleted or replaced.
     bool held() const;
 
+    /// Why the last `try_lock` could take no lock, where the file system has none that could hold; else
+    /// empty. The file was opened all the same, and nothing keeps a second user out.
+    std::error_code unguarded() const { return unguarded_; }
+
 private:
     void unlock();
+    bool lock_a_byte();
 
     std::filesystem::path file_;
     Missing missing_;
     int descriptor_ = -1;
+    int writer_ = -1;  ///< Holds the byte's lock, where one is taken.
+    std::error_code unguarded_;
 };
 
 }  // namespace plenvik

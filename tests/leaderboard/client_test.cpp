@@ -1,14 +1,22 @@
 #include <chrono>
+#include <functional>
 #include <future>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/database.h"
 #include "desktop/net/curl_client.h"
+#include "desktop/storage/sqlite_store.h"
+#include "leaderboard/as_nobody.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/requests.h"
+#include "leaderboard/service_process.h"
 #include "support/small_disk.h"
 #include "support/temp_folder.h"
 
@@ -260,10 +268,9 @@ TEST(InProcessClient, TellsWhyTheKeyOfTheBoardCannotServeAndLeavesItsRowsAlone) 
     };
     const std::vector<Case> cases{
         {"restored with the default umask", [&] { fs::permissions(key, fs::perms{0644}); },
-         "auch für andere"},
+         "auch für andere lesbar oder schreibbar. Gib nur dir selbst Zugriff darauf: chmod 600."},
         {"truncated", [&] { write_file(key, kept.substr(0, 20)); }, "unvollständig"},
-        {"not a regular file", [&] { fs::remove(key), fs::create_directory(key); },
-         "keine gewöhnliche Datei"},
+        {"not a regular file", [&] { fs::remove(key), fs::create_directory(key); }, "keine normale Datei"},
         {"another key", [&] { write_file(key, std::string(64, '7')); }, "passt nicht"},
         {"lost, and with it the check",
          [&] {
@@ -299,13 +306,21 @@ TEST(InProcessClient, GivesABoardOfEarlierVersionsAKeyOnlyWhileItHoldsNoRowButTh
         earlier.execute("UPDATE player SET id_hash = ?1", leaderboard::unkeyed_hash(player_id));
     };
 
-    make_earlier(id_of(11));
-    const auto files = files_in(folder.path());
-    const auto [replies, notice] = open_board_once(folder.path());
-    EXPECT_THAT(replies, IsEmpty()) << "a row that is not the player's own may lie under the lost key";
-    ASSERT_TRUE(notice);
-    EXPECT_THAT(notice->text, HasSubstr("fehlt"));
-    EXPECT_EQ(files_in(folder.path()), files);
+    for (const bool with_own_row : {false, true}) {
+        make_earlier(id_of(11));
+        if (with_own_row) {
+            Database(board, 0s).execute(
+                "INSERT INTO player (id_hash, name, coins, titan, latinum) VALUES (?1, 'Own', 0, 0, 0)",
+                leaderboard::unkeyed_hash(id_of(10)));
+        }
+        const auto files = files_in(folder.path());
+        const auto [replies, notice] = open_board_once(folder.path());
+        EXPECT_THAT(replies, IsEmpty()) << "a row that is not the player's own may lie under the lost key";
+        ASSERT_TRUE(notice);
+        EXPECT_THAT(notice->text, HasSubstr("fehlt"));
+        EXPECT_EQ(files_in(folder.path()), files);
+    }
+    Database(board, 0s).execute("DELETE FROM player WHERE name = 'Own'");
 
     make_earlier(id_of(10));
     const auto opened = open_board_once(folder.path());
@@ -335,6 +350,28 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtected) {
     ASSERT_TRUE(notice);
     EXPECT_THAT(notice->text, HasSubstr("ihre Dateien sind schreibgeschützt"));
     EXPECT_EQ(notice->place, temp.path().string());
+}
+
+/// Files that refuse writing for their permissions, and not for a read-only disk, are told in the same words.
+TEST(InProcessClient, TellsThatTheBoardIsWriteProtectedByItsPermissions) {
+    namespace fs = std::filesystem;
+    const TempFolder temp;
+    const fs::path folder = closed_to_nobody(temp.path(), "plenvik");
+    const auto told = [&] {
+        const AsNobody as_nobody;
+        const auto [replies, notice] = open_board_once(folder);
+        EXPECT_THAT(replies, IsEmpty());
+        return notice ? notice->text : "no notice";
+    };
+    const std::string write_protected =
+        "Die Rangliste lässt sich nicht öffnen, denn ihre Dateien sind schreibgeschützt. Sie liegen im "
+        "Ordner:";
+    EXPECT_EQ(told(), write_protected) << "a folder without a board yet";
+    fs::permissions(folder, fs::perms{0755});
+    ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
+    ASSERT_EQ(chown((folder / "rangliste.db.key").c_str(), user_nobody, user_nobody), 0);
+    fs::permissions(folder / "rangliste.db", fs::perms{0444});
+    EXPECT_EQ(told(), write_protected) << "a board that its permissions protect";
 }
 
 TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {
@@ -378,6 +415,100 @@ TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     next_run.get(page_request(10));
     EXPECT_THAT(next_run.settle(), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
+}
+
+/// A board of an earlier version, refused for another player's row, as a game killed while it wrote left it.
+TEST(InProcessClient, LeavesTheJournalOfABoardThatItRefusesWhereItIs) {
+    namespace fs = std::filesystem;
+    const TempFolder folder;
+    const fs::path board = folder.path() / "rangliste.db";
+    const fs::path killed = folder.path() / "killed";
+    fs::create_directory(killed);
+    ASSERT_THAT(open_board_once(folder.path()).replies, ElementsAre(StartsWith(own_row)));
+    fs::remove(folder.path() / "rangliste.db.key");
+    {
+        Database earlier(board, 0s);
+        earlier.execute("DELETE FROM key_check");
+        earlier.execute("UPDATE player SET id_hash = ?1", leaderboard::unkeyed_hash(id_of(11)));
+        // The files as they are while this connection lives, with the edit in the journal alone.
+        for (const char* part : {"rangliste.db", "rangliste.db-wal", "rangliste.db-shm"}) {
+            fs::copy_file(folder.path() / part, killed / part);
+        }
+    }
+    const auto files = files_in(killed);
+    ASSERT_GT(fs::file_size(killed / "rangliste.db-wal"), 0);
+    const auto [replies, notice] = open_board_once(killed);
+    EXPECT_THAT(replies, IsEmpty());
+    ASSERT_TRUE(notice);
+    EXPECT_THAT(notice->text, HasSubstr("fehlt"));
+    EXPECT_EQ(files_in(killed), files);
+}
+
+TEST(InProcessClient, TellsThatAnotherProgramHoldsTheBoard) {
+    const TempFolder folder;
+    const ServiceProcess holding(folder.path() / "rangliste.db");
+    ASSERT_NE(holding.port(), 0);
+    const auto [replies, notice] = open_board_once(folder.path());
+    EXPECT_THAT(replies, IsEmpty());
+    ASSERT_TRUE(notice) << "an empty board and rank 0, without a word";
+    EXPECT_EQ(
+        notice->text,
+        "Die Rangliste lässt sich nicht öffnen, denn ein anderes Programm hat sie in Gebrauch, etwa ein "
+        "Dienst plenvik-rangliste. Beende es und öffne die Rangliste noch einmal. Sie liegt im Ordner:");
+    EXPECT_EQ(notice->place, folder.path().string());
+}
+
+/// Runs `work` in a thread of its own, and returns whether it ended within a few seconds. Should it wait on
+/// the pipe, a writer opened at last lets it go on, so that the fault shows as a failure and not as a hang.
+bool ends_in_time(const std::filesystem::path& pipe, const std::function<void()>& work) {
+    std::promise<void> ended;
+    std::future<void> ending = ended.get_future();
+    std::thread worker([&] {
+        work();
+        ended.set_value();
+    });
+    const bool in_time = ending.wait_for(5s) == std::future_status::ready;
+    for (int tries = 0; !in_time && tries < 100 && ending.wait_for(10ms) != std::future_status::ready;
+         ++tries) {
+        close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    worker.join();
+    return in_time;
+}
+
+/// Neither the board nor the stored game opens a named pipe in place of its file, and each tells of it.
+TEST(NotAFile, HoldsNoGameUpAndIsToldWithItsFolder) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* file;
+        std::function<std::optional<Notice>(const fs::path& folder)> open;
+        const char* told;
+    };
+    const std::vector<Case> cases{
+        {"rangliste.db", [](const fs::path& folder) { return open_board_once(folder).notice; },
+         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist keine normale Datei. Räume sie "
+         "beiseite, dann beginnt eine neue Rangliste. Sie liegt im Ordner:"},
+        {"rangliste.db-wal", [](const fs::path& folder) { return open_board_once(folder).notice; },
+         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db-wal ist keine normale Datei."},
+        {"plenvik.db",
+         [](const fs::path& folder) {
+             std::vector<Notice> notices = SqliteStore(folder).take_notices();
+             return notices.empty() ? std::nullopt : std::optional(notices.front());
+         },
+         "Der Spielstand wird nicht gespeichert, denn plenvik.db ist keine normale Datei. Räume sie "
+         "beiseite, "
+         "dann beginnt ein neuer Spielstand. Sie liegt im Ordner:"},
+    };
+    for (const Case& pipe : cases) {
+        SCOPED_TRACE(pipe.file);
+        const TempFolder folder;
+        ASSERT_EQ(mkfifo((folder.path() / pipe.file).c_str(), 0600), 0);
+        std::optional<Notice> notice;
+        EXPECT_TRUE(ends_in_time(folder.path() / pipe.file, [&] { notice = pipe.open(folder.path()); }));
+        ASSERT_TRUE(notice);
+        EXPECT_THAT(notice->text, StartsWith(pipe.told));
+        EXPECT_EQ(notice->place, folder.path().string());
+    }
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include <array>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <httplib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "database/database.h"
@@ -218,11 +223,11 @@ TEST_F(ServiceProgram, TellsWhyItDoesNotStartWithoutTheKeyOfItsDatabase) {
     EXPECT_EQ(without_key.port(), 0);
     EXPECT_FALSE(without_key.stop());
     const std::string errors = read_file(folder.path() / "errors");
-    EXPECT_EQ(
-        errors.substr(0, errors.find('\n')),
-        "plenvik-rangliste: " + database.string() + " was made with a key that " + key_file.string() +
-            " should hold, but there is no such file. Nothing was changed: put the key's backup there, or "
-            "name it with --key-file, and its players reach their rows again.");
+    EXPECT_EQ(errors.substr(0, errors.find('\n')),
+              "plenvik-rangliste: " + database.string() + " was made with a key that " + key_file.string() +
+                  " should hold, but there is no such file. Nothing was changed: put the key's backup at " +
+                  key_file.string() +
+                  ", or name it with --key-file, and its players reach their rows again.");
     EXPECT_FALSE(std::filesystem::exists(key_file));
 
     std::filesystem::rename(folder.path() / "backup.key", key_file);
@@ -241,10 +246,11 @@ TEST_F(ServiceProgram, RefusesADatabaseThatAnotherServiceServes) {
     ServiceProcess second(database, 0, folder.path() / "errors");
     EXPECT_EQ(second.port(), 0);
     EXPECT_FALSE(second.stop());
-    EXPECT_EQ(first_line(folder.path() / "errors"),
-              "plenvik-rangliste: " + database.string() +
-                  " is served by another process already, and of two services each would find the database "
-                  "locked by the other. Nothing was changed.");
+    EXPECT_EQ(
+        first_line(folder.path() / "errors"),
+        "plenvik-rangliste: " + database.string() +
+            " is served by another process already. Two services on one database would fail each other's "
+            "requests, so this one does not start. Nothing was changed.");
     EXPECT_EQ(status(client().Get(page_request(10))), 200);
 }
 
@@ -261,14 +267,16 @@ TEST_F(ServiceProgram, RefusesRowsWithoutACheckOfTheirKeyUnlessToldToMakeANewOne
     ServiceProcess refused(database, 0, errors);
     EXPECT_EQ(refused.port(), 0);
     EXPECT_FALSE(refused.stop());
-    EXPECT_EQ(first_line(errors),
-              "plenvik-rangliste: " + database.string() + " holds rows but no check of their key, and " +
-                  key_file.string() +
-                  ", which should hold it, does not exist, so the key of its rows is unknown. Nothing was "
-                  "changed: put the key's backup there, or name it with --key-file, and its players reach "
-                  "their rows again. A new key would give every player whose row lies under the lost one a "
-                  "second row: --new-key makes one all the same, as rows stored under the plain hash of "
-                  "earlier versions need.");
+    EXPECT_EQ(
+        first_line(errors),
+        "plenvik-rangliste: " + database.string() +
+            " holds rows but no check of their key, and there is no " + key_file.string() +
+            ", so the key of its rows is unknown. Nothing was changed: put the key's backup at " +
+            key_file.string() +
+            ", or name it with --key-file, and its players reach their rows again. --new-key makes a new "
+            "key all the same, and gives every player whose row lies under the lost one a second row: "
+            "use it only if there is no backup, or if the rows were stored under the plain hash of "
+            "earlier versions.");
     std::filesystem::remove(errors);
     EXPECT_EQ(files_in(folder.path()), before);
 
@@ -317,6 +325,25 @@ TEST_F(KilledService, RefusesADatabaseThatItCannotWriteAndChangesNothing) {
     EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
 }
 
+TEST_F(KilledService, SaysThatTheDiskIsFullAndLeavesNoJournalBehind) {
+    std::optional<SmallDisk> disk;
+    try {
+        disk.emplace(served);
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << error.what();
+    }
+    SetUp();                                                 // Again, on the small disk.
+    Database(database, 1s).execute("DROP TABLE key_check");  // As a database from before the check.
+    disk->fill();
+    const auto before = files_in(served);
+    ServiceProcess refused(database, 0, errors);
+    EXPECT_EQ(refused.port(), 0);
+    EXPECT_FALSE(refused.stop());
+    EXPECT_EQ(first_line(errors),
+              "plenvik-rangliste: " + database.string() + ": the disk is full. Nothing was changed.");
+    EXPECT_EQ(files_in(served), before);
+}
+
 /// What an operator may put in place of the database while a killed service's journal remains.
 TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
     const std::filesystem::path other = folder.path() / "other.db";
@@ -351,7 +378,7 @@ TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
         EXPECT_EQ(refused.port(), 0) << backup << key;
         EXPECT_FALSE(refused.stop());
         EXPECT_THAT(first_line(errors),
-                    testing::HasSubstr("Nothing was changed: put the key's backup there"));
+                    testing::HasSubstr("Nothing was changed: put the key's backup at " + key_file.string()));
         EXPECT_EQ(files_in(served), before) << backup << key;
     }
 }
@@ -375,6 +402,179 @@ TEST_F(KilledService, LooksIntoAJournalWithoutItsIndexAndStillChangesNothing) {
     const httplib::Result after = httplib::Client("127.0.0.1", started.port()).Get(page_request(11));
     ASSERT_TRUE(after);
     EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
+}
+
+/// Every file under the folder, by its path within it, as files_in gives them.
+std::map<std::string, std::string> files_under(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            const auto relative = std::filesystem::relative(entry.path(), folder);
+            const auto in_folder = files_in(entry.path().parent_path());
+            files[relative] = in_folder.at(entry.path().filename());
+        }
+    }
+    return files;
+}
+
+/// A database that a service served and left as a power cut would: rows in its journal, the key beside it.
+void leave_served(const std::filesystem::path& database) {
+    ServiceProcess killed(database);
+    ASSERT_EQ(status(httplib::Client("127.0.0.1", killed.port()).Get(page_request(10))), 200);
+    killed.kill();
+}
+
+/// An edit cut off in rollback mode: the file already holds a part of it, and its journal what it replaced.
+void cut_off_in_rollback_mode(const std::filesystem::path& database, const std::string& edit) {
+    ChildProcess editor([&] {
+        Database editing(database, 1s);
+        editing.execute("PRAGMA journal_mode = DELETE");
+        editing.execute("PRAGMA cache_size = 1");  // So that the edit spills into the file before its end.
+        editing.execute("BEGIN");
+        editing.execute(edit.c_str());
+        editing.execute("CREATE TABLE filler (bytes BLOB)");
+        for (int row = 0; row < 100; ++row) {
+            editing.execute("INSERT INTO filler VALUES (zeroblob(4000))");
+        }
+        _exit(0);  // As a kill would: no roll-back, no clean-up.
+    });
+    editor.wait();
+}
+
+/// Points the first cell of the page where the ranking's index begins beyond the page: reads that do not use
+/// the index go on as before.
+void damage_the_index(const std::filesystem::path& database) {
+    std::int64_t page = 0;
+    {
+        Database reading(database, 1s);
+        Statement root = reading.query("SELECT rootpage FROM sqlite_master WHERE name = 'by_rank'");
+        ASSERT_TRUE(root.step());
+        page = root.integer(0);
+    }
+    std::string bytes = read_file(database);
+    const std::size_t page_size = 4096;
+    ASSERT_GE(bytes.size(), page * page_size);
+    const std::size_t first_cell = (page - 1) * page_size + 8;
+    bytes.replace(first_cell, 2, "\xff\xff");
+    write_file(database, bytes);
+}
+
+/// The database named, and what follows on the command line.
+struct Start {
+    std::string database;
+    std::vector<std::string> more;
+};
+
+/// What the operator sees of a start that is refused. It must come at once, and change no file.
+struct Refusal {
+    const char* what;
+    std::function<Start(const std::filesystem::path& folder)> prepare;
+    std::string line;  ///< A part of the first line on standard error.
+};
+
+TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
+    namespace fs = std::filesystem;
+    const TempFolder temp;
+    const ServiceProcess busy(temp.path() / "busy.db");
+    const std::vector<Refusal> cases{
+        {"named through a link, killed, its key gone",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "real");
+             fs::create_directories(folder / "link");
+             fs::create_symlink("../real/r.db", folder / "link/r.db");
+             leave_served(folder / "link/r.db");
+             fs::rename(folder / "link/r.db.key", folder / "backup.key");
+             return Start{folder / "link/r.db"};
+         },
+         "was made with a key that"},
+        {"named as a URI",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             return Start{"file:r.db"};
+         },
+         "would read this name as a URI"},
+        {"with an edit cut off in rollback mode, and another key",
+         [](const fs::path& folder) {
+             leave_served(folder / "other.db");
+             leave_served(folder / "r.db");
+             fs::remove(folder / "r.db.key");
+             fs::rename(folder / "other.db.key", folder / "r.db.key");
+             for (const char* part : {"other.db", "other.db-wal", "other.db-shm"}) {
+                 fs::remove(folder / part);
+             }
+             cut_off_in_rollback_mode(folder / "r.db", "DELETE FROM key_check");
+             EXPECT_TRUE(fs::exists(folder / "r.db-journal"));
+             return Start{folder / "r.db"};
+         },
+         "was made with another key"},
+        {"on a port in use, with no check in rollback mode",
+         [&busy](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             Database(folder / "r.db", 1s).execute("DROP TABLE key_check");
+             Database(folder / "r.db", 1s).execute("PRAGMA journal_mode = DELETE");
+             return Start{folder / "r.db", {"--port", std::to_string(busy.port())}};
+         },
+         ": Address already in use. Nothing was changed."},
+        {"new, on a port in use",
+         [&busy](const fs::path& folder) {
+             return Start{folder / "x.db", {"--port", std::to_string(busy.port())}};
+         },
+         ": Address already in use. Nothing was changed."},
+        {"another program's table of players",
+         [](const fs::path& folder) {
+             Database(folder / "r.db", 1s).execute("CREATE TABLE player (id INTEGER, name TEXT)");
+             return Start{folder / "r.db"};
+         },
+         "it holds table player, which is not the leaderboard's but another program's (its columns: "
+         "id,name)"},
+        {"players as a view",
+         [](const fs::path& folder) {
+             Database(folder / "r.db", 1s).execute("CREATE VIEW player AS SELECT 1 AS arrival");
+             return Start{folder / "r.db"};
+         },
+         "it holds view player, which is not the leaderboard's"},
+        {"with a damaged page",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             Database(folder / "r.db", 1s).execute("PRAGMA wal_checkpoint(TRUNCATE)");
+             damage_the_index(folder / "r.db");
+             return Start{folder / "r.db"};
+         },
+         "it is damaged, and is not served. SQLite's quick check found: "},
+        {"a named pipe",
+         [](const fs::path& folder) {
+             mkfifo((folder / "r.db").c_str(), 0600);
+             return Start{folder / "r.db"};
+         },
+         "r.db is not a regular file but a named pipe, and holds no database. Nothing was changed."},
+    };
+    int number = 0;
+    for (const Refusal& refusal : cases) {
+        SCOPED_TRACE(refusal.what);
+        const fs::path folder = temp.path() / std::to_string(++number);
+        fs::create_directory(folder);
+        const Start start = refusal.prepare(folder);
+        const auto before = files_under(folder);
+        const fs::path errors = temp.path() / "errors";
+        const fs::path here = fs::current_path();
+        fs::current_path(folder);  // For a relative name.
+        // Unblocks a service that waits to read a pipe, so that a fault shows as a failure and not as a hang.
+        const std::jthread unblocking([&folder](const std::stop_token& stop) {
+            for (int waited = 0; waited < 100 && !stop.stop_requested(); ++waited) {
+                std::this_thread::sleep_for(100ms);
+            }
+            close(open((folder / "r.db").c_str(), O_WRONLY | O_NONBLOCK));
+        });
+        const auto started = Clock::now();
+        ServiceProcess refused(start.database, 0, errors, start.more);
+        const auto took = Clock::now() - started;
+        fs::current_path(here);
+        EXPECT_EQ(refused.port(), 0);
+        EXPECT_FALSE(refused.stop()) << "exit status 0";
+        EXPECT_LT(took, 5s);
+        EXPECT_THAT(first_line(errors), testing::HasSubstr(refusal.line));
+        EXPECT_EQ(files_under(folder), before);
+    }
 }
 
 }  // namespace

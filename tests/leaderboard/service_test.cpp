@@ -1,13 +1,18 @@
 #include "leaderboard/service.h"
 
+#include <array>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include <gmock/gmock.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "leaderboard/as_nobody.h"
 #include "leaderboard/customer_id.h"
+#include "leaderboard/ranking.h"
 #include "leaderboard/requests.h"
 #include "shell/maskierte_zahl.h"
 #include "support/temp_folder.h"
@@ -457,6 +462,84 @@ TEST(CoinsText, HasTwoDigitsOfHundredths) {
     for (const auto& [hundredths, text] : hundredths_and_text) {
         EXPECT_EQ(coins_text(hundredths), text) << hundredths;
     }
+}
+
+/// A kill at any moment of a first start leaves nothing but what the start keeps: no draft of a key.
+TEST(KeyFile, IsMadeWithoutADraftThatAnyNameHolds) {
+    const TempFolder folder;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    Service(folder.path() / "board.db").answer(page_request(10));
+    std::set<std::string> named;
+    std::array<char, 65536> events{};
+    for (ssize_t size = 0; (size = read(watch, events.data(), events.size())) > 0;) {
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+            named.insert(event->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    EXPECT_THAT(named, testing::IsSubsetOf(
+                           {"board.db", "board.db-journal", "board.db-wal", "board.db-shm", "board.db.key"}));
+}
+
+/// Since most page requests find no row under the plain hash, they find the file locked by no write of
+/// theirs.
+TEST_F(Leaderboard, WritesARenameOnlyWhereARowLiesUnderThePlainHash) {
+    daten(page_request(10));
+    Ranking ranking(DatabaseFile(folder.path() / "board.db"), "");
+    Database other(folder.path() / "board.db", std::chrono::seconds(0));
+    const Transaction writing(other);  // Another program's write, as a backup's lock would be.
+    EXPECT_NO_THROW(ranking.rename(unkeyed_hash(id_of(10)), hash_customer_id({}, id_of(10))));
+}
+
+/// Where the look must read a copy among the temporary files, no copy stays there.
+TEST(OneService, LeavesNoCopyOfALookAmongTheTemporaryFiles) {
+    const TempFolder folder;
+    const TempFolder temporary;
+    const char* before = getenv("TMPDIR");
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    const std::filesystem::path board = folder.path() / "board.db";
+    Service(board).answer(page_request(10));
+    // A journal without its index, and a rollback journal, which an open would write into the file.
+    for (const char* journal : {"-wal", "-journal"}) {
+        write_file(board.string() + journal, "");
+        EXPECT_NO_THROW(Service{board}) << journal;
+        EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty()) << journal;
+        std::filesystem::remove(board.string() + journal);
+    }
+    if (before != nullptr) {
+        setenv("TMPDIR", before, 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
+TEST(OneService, NamesWhatItCannotWriteWhenPermissionsForbidIt) {
+    namespace fs = std::filesystem;
+    const TempFolder temp;
+    const fs::path folder = closed_to_nobody(temp.path(), "served");
+    const fs::path board = folder / "board.db";
+    {
+        const AsNobody as_nobody;
+        EXPECT_EQ(refusal(board),
+                  "cannot open " + board.string() + ": Permission denied. Nothing was changed.");
+    }
+    fs::permissions(folder, fs::perms{0755});
+    Service(board).answer(page_request(10));
+    ASSERT_EQ(chown((folder / "board.db.key").c_str(), user_nobody, user_nobody), 0);
+    fs::permissions(board, fs::perms{0666});
+    fs::permissions(folder, fs::perms{0555});
+    const auto before = files_in(folder);
+    {
+        const AsNobody as_nobody;
+        EXPECT_EQ(refusal(board),
+                  "cannot write in " + folder.string() +
+                      ": Permission denied, where the journals of board.db must be made. Nothing "
+                      "was changed.");
+    }
+    EXPECT_EQ(files_in(folder), before);
 }
 
 }  // namespace

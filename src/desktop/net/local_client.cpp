@@ -1,11 +1,11 @@
 #include "desktop/net/local_client.h"
 
 #include <cerrno>
-#include <chrono>
 #include <iostream>
 
 #include "database/database.h"
 #include "leaderboard/customer_id.h"
+#include "leaderboard/ranking.h"
 #include "leaderboard/text.h"
 
 namespace plenvik {
@@ -18,7 +18,7 @@ std::string key_file_of(const std::filesystem::path& database_file) {
     return database_file.filename().string() + ".key";
 }
 
-constexpr std::string_view put_back = "Lege seine Sicherung zurück in den Ordner:";
+constexpr std::string_view put_back = "Lege die Sicherung des Schlüssels zurück in diesen Ordner:";
 
 /// What is wrong with the key, and what the player can do, up to the folder; empty if the key is not the
 /// trouble.
@@ -27,7 +27,8 @@ std::string key_trouble(const std::exception& error) {
         // A new key would give the player a second row beside their first, so the board waits for its own.
         const bool other_key = refused->reason() == KeyRefused::Reason::other_key;
         return std::string(other_key ? "passt nicht zu ihr" : "fehlt") +
-               ", und ein neuer gäbe dir eine zweite Zeile. " + std::string(put_back);
+               ". Ein neuer Schlüssel gäbe dir einen zweiten Eintrag in der Rangliste. " +
+               std::string(put_back);
     }
     const auto* unusable = dynamic_cast<const KeyFileUnusable*>(&error);
     if (unusable == nullptr) {
@@ -40,11 +41,32 @@ std::string key_trouble(const std::exception& error) {
         case KeyFileUnusable::Fault::not_a_key:
             return "ist unvollständig oder beschädigt. " + std::string(put_back);
         case KeyFileUnusable::Fault::not_a_regular_file:
-            return "ist keine gewöhnliche Datei. " + std::string(put_back);
+            return "ist keine normale Datei, sondern etwa ein Ordner. " + std::string(put_back);
         case KeyFileUnusable::Fault::link_to_nowhere:
             return "verweist auf eine Datei, die es nicht gibt. " + std::string(put_back);
         case KeyFileUnusable::Fault::cannot_be_read:
             return "lässt sich nicht lesen. Er liegt im Ordner:";
+    }
+    return {};
+}
+
+/// Why the board's own files cannot serve; empty if they are not the trouble.
+std::string files_trouble(const std::exception& error) {
+    if (dynamic_cast<const leaderboard::DatabaseInUse*>(&error) != nullptr) {
+        return "ein anderes Programm hat sie in Gebrauch, etwa ein Dienst plenvik-rangliste. Beende es und "
+               "öffne die Rangliste noch einmal. Sie liegt im Ordner:";
+    }
+    if (const auto* not_a_file = dynamic_cast<const DatabaseNotAFile*>(&error)) {
+        return not_a_file->file().filename().string() +
+               " ist keine normale Datei. Räume sie beiseite, dann beginnt eine neue Rangliste. Sie liegt im "
+               "Ordner:";
+    }
+    if (const auto* unwritable = dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error)) {
+        const int cause = unwritable->cause().default_error_condition().value();
+        const bool protected_ = cause == EROFS || cause == EACCES || cause == EPERM;
+        // It may be a journal beside the board or the folder that is protected, and not the board itself.
+        return protected_ ? "ihre Dateien sind schreibgeschützt. Sie liegen im Ordner:"
+                          : "Plenvik kann nicht in ihre Dateien schreiben. Sie liegen im Ordner:";
     }
     return {};
 }
@@ -55,12 +77,8 @@ std::string in_words(const std::exception& error, const std::filesystem::path& d
         return "Die Rangliste lässt sich nicht öffnen, denn ihr Schlüssel " + key_file_of(database_file) +
                ' ' + trouble;
     }
-    if (const auto* unwritable = dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error)) {
-        const int cause = unwritable->cause().default_error_condition().value();
-        const bool protected_ = cause == EROFS || cause == EACCES || cause == EPERM;
-        // It may be a journal beside the board or the folder that is protected, and not the board itself.
-        return std::string("Die Rangliste lässt sich nicht öffnen, denn ihre Dateien ") +
-               (protected_ ? "sind schreibgeschützt" : "lassen sich nicht schreiben") + ", im Ordner:";
+    if (const std::string trouble = files_trouble(error); !trouble.empty()) {
+        return "Die Rangliste lässt sich nicht öffnen, denn " + trouble;
     }
     return {};
 }
@@ -76,9 +94,8 @@ std::string id_asking(const std::string& url) {
 /// Before ids had a key, the own board kept its one player's row under the plain hash, with neither key nor
 /// check. While it holds no other row, a key made now gives nobody a second row.
 bool holds_no_row_but_the_plain_one_of(const std::filesystem::path& board, const std::string& id) {
-    Database looking(board, std::chrono::seconds(0), Database::Opening::to_look);
     return leaderboard::is_customer_id(id) &&
-           !looking.query("SELECT 1 FROM player WHERE id_hash <> ?1", leaderboard::unkeyed_hash(id)).step();
+           leaderboard::Ranking::holds_no_row_but(DatabaseFile(board), leaderboard::unkeyed_hash(id));
 }
 
 }  // namespace
@@ -150,8 +167,8 @@ leaderboard::Reply LocalClient::answer(const std::string& url) {
     } catch (const DatabaseDamaged&) {
         service_.reset();
         const std::filesystem::path aside = move_aside(database_file_);
-        tell("Die Rangliste war beschädigt; eine neue beginnt. Die alte bleibt als " +
-             aside.filename().string() + " erhalten, im Ordner:");
+        tell("Die Rangliste war beschädigt, darum beginnt eine neue. Die alte bleibt als " +
+             aside.filename().string() + " erhalten. Sie liegt im Ordner:");
         throw;
     }
 }

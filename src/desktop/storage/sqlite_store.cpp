@@ -146,6 +146,13 @@ SqliteStore::SqliteStore(const std::filesystem::path& folder)
         throw;
     } catch (const DatabaseBusy& error) {
         cannot_read(error, "Ein anderes Programm sperrt den Spielstand.");
+    } catch (const DatabaseNotAFile& error) {  // Such as a named pipe, which is never opened.
+        report_trouble("ist keine normale Datei; gespeichert wird vorerst nicht", error);
+        notices_.push_back({"Der Spielstand wird nicht gespeichert, denn " +
+                                error.file().filename().string() +
+                                " ist keine normale Datei. Räume sie beiseite, dann beginnt ein neuer "
+                                "Spielstand. Sie liegt im Ordner:",
+                            file_.parent_path().string()});
     } catch (const std::exception& error) {
         cannot_read(error, "Der Spielstand lässt sich nicht lesen.");
     }
