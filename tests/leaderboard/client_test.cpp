@@ -453,8 +453,8 @@ TEST(InProcessClient, TellsThatAnotherProgramHoldsTheBoard) {
     ASSERT_TRUE(notice) << "an empty board and rank 0, without a word";
     EXPECT_EQ(
         notice->text,
-        "Die Rangliste lässt sich nicht öffnen, denn ein anderes Programm hat sie in Gebrauch, etwa ein "
-        "Dienst plenvik-rangliste. Beende es und öffne die Rangliste noch einmal. Sie liegt im Ordner:");
+        "Die Rangliste lässt sich nicht öffnen, denn ein anderes Programm benutzt sie gerade, zum Beispiel "
+        "der Dienst plenvik-rangliste. Beende es und öffne die Rangliste noch einmal. Sie liegt im Ordner:");
     EXPECT_EQ(notice->place, folder.path().string());
 }
 

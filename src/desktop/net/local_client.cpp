@@ -41,7 +41,7 @@ std::string key_trouble(const std::exception& error) {
         case KeyFileUnusable::Fault::not_a_key:
             return "ist unvollständig oder beschädigt. " + std::string(put_back);
         case KeyFileUnusable::Fault::not_a_regular_file:
-            return "ist keine normale Datei, sondern etwa ein Ordner. " + std::string(put_back);
+            return "ist keine normale Datei. " + std::string(put_back);
         case KeyFileUnusable::Fault::link_to_nowhere:
             return "verweist auf eine Datei, die es nicht gibt. " + std::string(put_back);
         case KeyFileUnusable::Fault::cannot_be_read:
@@ -53,8 +53,8 @@ std::string key_trouble(const std::exception& error) {
 /// Why the board's own files cannot serve; empty if they are not the trouble.
 std::string files_trouble(const std::exception& error) {
     if (dynamic_cast<const leaderboard::DatabaseInUse*>(&error) != nullptr) {
-        return "ein anderes Programm hat sie in Gebrauch, etwa ein Dienst plenvik-rangliste. Beende es und "
-               "öffne die Rangliste noch einmal. Sie liegt im Ordner:";
+        return "ein anderes Programm benutzt sie gerade, zum Beispiel der Dienst plenvik-rangliste. "
+               "Beende es und öffne die Rangliste noch einmal. Sie liegt im Ordner:";
     }
     if (const auto* not_a_file = dynamic_cast<const DatabaseNotAFile*>(&error)) {
         return not_a_file->file().filename().string() +
