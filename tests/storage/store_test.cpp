@@ -539,8 +539,7 @@ TEST_F(StoredGame, AGameNotReadWholeThatCannotBeCopiedStaysUntouchedAndNothingIs
                                           "liegt in diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), found);
-        EXPECT_EQ(store.trouble(),
-                  "Der Spielstand wird nicht gespeichert: der Spielstand ist schreibgeschützt.");
+        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: er ist schreibgeschützt.");
 
         // Once the folder takes a copy, the player learns where it lies, and saving resumes.
         read_only.reset();
@@ -561,7 +560,7 @@ TEST_F(StoredGame, WhileSavingFailsItsCauseIsToldUntilSavingWorksAgain) {
     std::optional<Permissions> read_only;
     std::optional<Database> locker;
     const std::vector<Hindrance> hindrances{
-        {"der Spielstand ist schreibgeschützt", [&] { read_only.emplace(folder, fs::perms{0444}); },
+        {"er ist schreibgeschützt", [&] { read_only.emplace(folder, fs::perms{0444}); },
          [&] { read_only.reset(); }},
         {"eine Regel in der Datei verhindert das Speichern",
          [&] {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "database/database.h"
 #include "desktop/storage/causes.h"
 
@@ -52,7 +54,8 @@ std::vector<fs::path> copies_of(const fs::path& file) {
     for (fs::directory_iterator entry(file.parent_path(), unknown), end; !unknown && entry != end;
          entry.increment(unknown)) {
         const unsigned long number = number_of_copy(entry->path().filename().string(), prefix);
-        if (number > 0 && !entry->is_directory(unknown)) {
+        std::error_code not_there;  // A link to nowhere is no copy, and ends no search.
+        if (number > 0 && entry->is_regular_file(not_there)) {
             copies.emplace_back(number, entry->path());
         }
     }
@@ -104,14 +107,12 @@ std::string KeptCopies::why_an_ok_would_be_lost() const {
 }
 
 KeptCopies::Identity KeptCopies::identity_of(const fs::path& copy) {
-    std::error_code unknown;
-    const auto size = fs::file_size(copy, unknown);
-    if (unknown) {
+    struct stat status {};
+    if (stat(copy.c_str(), &status) != 0) {
         return {};
     }
-    const auto modified = fs::last_write_time(copy, unknown);
-    return {static_cast<std::int64_t>(size),
-            unknown ? 0 : static_cast<std::int64_t>(modified.time_since_epoch().count())};
+    constexpr std::int64_t nanoseconds_a_second = 1'000'000'000;
+    return {status.st_size, status.st_mtim.tv_sec * nanoseconds_a_second + status.st_mtim.tv_nsec};
 }
 
 void KeptCopies::read() {
@@ -170,8 +171,9 @@ void KeptCopies::take_over_from_earlier_version(Database& database) {
     try {
         write(told);
     } catch (const std::exception& error) {
-        std::cerr << "Plenvik: Die bestätigten Hinweise lassen sich nicht in " << record_ << " übernehmen ("
-                  << error.what() << ").\n";
+        std::cerr << "Plenvik: " << record_
+                  << " ist von einer früheren Version und lässt sich nicht umstellen (" << error.what()
+                  << "); der nächste Start versucht es wieder.\n";
     }
 }
 

@@ -114,7 +114,7 @@ std::string in_words(const std::exception& error) {
     if (dynamic_cast<const StoreInUse*>(&error) != nullptr) {
         return "Plenvik läuft ein zweites Mal mit diesem Spielstand";
     }
-    return why_not_written(error, "der Spielstand");
+    return why_not_written(error, "er");
 }
 
 /// Why the record could not be loaded at the start, in a few words for the player.
@@ -278,10 +278,7 @@ void SqliteStore::claim_folder() {
 }
 
 void SqliteStore::cannot_read(const std::exception& error) {
-    report_trouble(
-        "lässt sich nicht laden; er bleibt unverändert, und bis zum nächsten Start wird nichts "
-        "gespeichert",
-        error);
+    report_trouble("lässt sich nicht laden und bleibt unverändert", error);
     // Where there is no file, this run saves once it can, and there is no game to lose.
     std::error_code unknown;
     if (std::filesystem::exists(file_, unknown) || unknown || dynamic_cast<const PathTooLong*>(&error)) {
