@@ -450,8 +450,14 @@ TEST_F(StoredGame, TheNoticeOfACopyComesBackUntilItsOkWhateverBefallsTheFileOfOk
         {"removed", [&] { fs::remove(oks); }, [] {}, ""},
         {"half of it", [&] { write_file(oks, read_file(oks).substr(0, 1000)); }, [] {}, ""},
         {"read-only", [&] { read_only.emplace(folder, fs::perms{0444}); }, [&] { read_only.reset(); },
-         "die Datei hinweise.db oder ihr Ordner ist schreibgeschützt"},
+         "die Datei hinweise.db ist schreibgeschützt"},
         {"on a full disk", [&] { full.emplace(0); }, [&] { full.reset(); }, "der Datenträger ist voll"},
+        {"removed from a read-only folder",
+         [&] {
+             fs::remove(oks);
+             read_only.emplace(folder, fs::perms{0444});
+         },
+         [&] { read_only.reset(); }, "der Ordner ist schreibgeschützt"},
     };
     constexpr int number = 1;
     for (const Spoiling& spoiling : spoilings) {

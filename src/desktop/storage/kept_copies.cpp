@@ -6,7 +6,9 @@
 #include <string_view>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/database.h"
 #include "desktop/storage/causes.h"
@@ -102,7 +104,13 @@ std::string KeptCopies::why_an_ok_would_be_lost() const {
         database.execute("INSERT OR REPLACE INTO confirmed (name, size, modified) VALUES ('', 0, 0)");
         return {};
     } catch (const std::exception& error) {
-        return why_not_written(error, "die Datei hinweise.db oder ihr Ordner");
+        // SQLite refuses a file that it may not make as one that is not there.
+        std::error_code unknown;
+        if (!fs::exists(record_, unknown) &&
+            faccessat(AT_FDCWD, record_.parent_path().c_str(), W_OK, AT_EACCESS) != 0) {
+            return "der Ordner ist schreibgeschützt";
+        }
+        return why_not_written(error, "die Datei hinweise.db");
     }
 }
 
