@@ -4,7 +4,6 @@
 #include <csignal>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <gmock/gmock.h>
 
