@@ -397,10 +397,19 @@ TEST_F(StoredGame, ARecordOfWhichNoRowCouldBeTakenIsKeptAsideAndToldOf) {
             other.execute("DROP TABLE found");
         }
         const std::string found = read_file(file);
-        {
+        // The first run ends before it saves, and the next finds the same record; the OK ends its notice.
+        for (const bool ok : {false, true}) {
             SqliteStore store(folder);
             EXPECT_EQ(store.load(), Record{});
-            EXPECT_THAT(store.take_notices(), ElementsAre(telling(1)));
+            const std::vector<Notice> notices = store.take_notices();
+            EXPECT_THAT(notices, ElementsAre(telling(1)));
+            if (ok) {
+                store.confirm(notices.at(0));
+            }
+        }
+        {
+            SqliteStore store(folder);
+            EXPECT_THAT(store.take_notices(), IsEmpty());
             store.flush(new_game);
         }
         EXPECT_TRUE(fs::exists(file.string() + ".damaged-1") &&

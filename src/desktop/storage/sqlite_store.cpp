@@ -162,13 +162,14 @@ SqliteStore::SqliteStore(const std::filesystem::path& folder)
     std::filesystem::path moved;
     try {
         claim_folder();
+        // Before the record, whose reading may find a copy that was confirmed already.
+        kept_.read();
         moved = past_damage(file_, [this] { read(); });
     } catch (const StoreInUse&) {
         throw;
     } catch (const std::exception& error) {
         cannot_read(error);
     }
-    kept_.read();
     for (const std::filesystem::path& copy : kept_.unconfirmed()) {
         tell_of_copy(copy, copy == moved ? damaged_now : kept_earlier);
     }
