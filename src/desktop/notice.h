@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace plenvik {
@@ -8,6 +9,8 @@ namespace plenvik {
 struct Notice {
     std::string text;
     std::string place;  ///< A folder, to be shown on a line of its own; may be empty.
+    /// The copy of a stored game that the notice tells of, if any: the notice comes back until its OK.
+    std::filesystem::path copy;
 
     bool operator==(const Notice&) const = default;
 };

@@ -92,6 +92,30 @@ protected:
         return names;
     }
     Database other_program() const { return {file, std::chrono::seconds(0)}; }
+    fs::path copy(int number) const { return file.string() + ".damaged-" + std::to_string(number); }
+    /// A notice whose text matches, with the folder on a line of its own.
+    template <typename Text>
+    auto in_folder(const Text& text) const {
+        return AllOf(Field(&Notice::text, text), Field(&Notice::place, folder.string()));
+    }
+    /// A notice that names the copy.
+    auto telling(int number) const {
+        return AllOf(in_folder(HasSubstr(" als " + copy(number).filename().string() + " ")),
+                     Field(&Notice::copy, copy(number)));
+    }
+    /// Starts on a damaged game, which is moved aside, and ends before the notice's OK.
+    static std::vector<fs::path> copies_told(const std::vector<Notice>& notices) {
+        std::vector<fs::path> copies;
+        copies.reserve(notices.size());
+        for (const Notice& notice : notices) {
+            copies.push_back(notice.copy);
+        }
+        return copies;
+    }
+    void damage_and_start() const {
+        write_file(file, "This is no database.");
+        SqliteStore(folder).take_notices();
+    }
     auto error_lines() const { return std::ranges::count(errors.str(), '\n'); }
 
     const Record old_game{{"coins", 12193.0}, {"vol", 0.1}, {"feld_xe", "001"}, {"kundenid", ""}};
@@ -201,11 +225,13 @@ TEST_F(StoredGame, MovingOrCopyingAFileAsideSyncsItsFolderAsAFlushDoes) {
     EXPECT_TRUE(was_synced(folder));
 }
 
-TEST_F(StoredGame, ANoticeKeptUntilItsOkOutlivesAPowerCut) {
-    const TempFolder other;
+TEST_F(StoredGame, AnOkOutlivesAPowerCut) {
+    damage_and_start();
+    damage_and_start();
+    SqliteStore(folder).confirm({.copy = copy(1)});
     forget_synced_folders();
-    UnreadNotices(other.path()).add({"Ein Hinweis", "/ein/Ordner"});
-    EXPECT_TRUE(was_synced(other.path())) << "the new file's name may be lost";
+    SqliteStore(folder).confirm({.copy = copy(2)});
+    EXPECT_TRUE(was_synced(folder)) << "the journal's removal may be lost, and the OK with it";
 }
 
 TEST_F(StoredGame, AFileMovedAsideTakesItsJournalAlong) {
@@ -236,12 +262,18 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
         if (reason.empty()) {
             EXPECT_THAT(notices, IsEmpty());
         } else {
-            EXPECT_THAT(notices, ElementsAre(Field(&Notice::text, "Dieses Spiel wird nicht gespeichert: " +
-                                                                      std::string(reason))));
+            EXPECT_THAT(
+                notices,
+                ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: " + std::string(reason) +
+                                      ". Er bleibt unverändert, wo er ist, "
+                                      "und bis zum nächsten Start wird "
+                                      "nichts gespeichert. Er liegt in "
+                                      "diesem Ordner:")));
         }
+        const std::string before = read_file(file);
         store->flush(new_game);
         store.reset();
-        EXPECT_EQ(next_start(), old_game);
+        EXPECT_EQ(read_file(file), before);
     };
     play_after(
         [&](auto& store) {
@@ -249,19 +281,54 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
             locker.execute("BEGIN EXCLUSIVE");
             store.emplace(folder);
         },
-        "Ein anderes Programm sperrt den Spielstand.");
+        "ein anderes Programm sperrt ihn");
     play_after(
         [&](auto& store) {
             const Permissions forbidden(folder, fs::perms::none);
             store.emplace(folder);
         },
-        "Der Spielstand lässt sich nicht lesen.");
+        "du hast kein Recht, ihn zu lesen");
     EXPECT_EQ(error_lines(), 2);
     play_after([&](auto& store) {
         fs::rename(file, folder / "on_a_drive_not_yet_mounted");
         store.emplace(folder);
         fs::rename(folder / "on_a_drive_not_yet_mounted", file);
     });
+    EXPECT_EQ(next_start(), old_game);
+
+    // Moved aside once the folder takes it, since then nothing is lost.
+    write_file(file, "This is no database.");
+    {
+        std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0644});
+        SqliteStore store(folder);
+        EXPECT_THAT(store.take_notices(),
+                    ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: er ist beschädigt "
+                                          "und lässt sich nicht beiseitelegen, denn der Ordner ist "
+                                          "schreibgeschützt. Er bleibt unverändert, wo er ist, und "
+                                          "solange das so ist, wird nichts gespeichert. Er liegt "
+                                          "in diesem Ordner:")));
+        store.flush(new_game);
+        EXPECT_EQ(read_file(file), "This is no database.");
+        read_only.reset();
+        store.flush(new_game);
+    }
+    EXPECT_EQ(read_file(copy(1)), "This is no database.");
+    EXPECT_EQ(next_start(), new_game);
+}
+
+TEST_F(StoredGame, AFolderWhosePathIsTooLongForTheFileIsNamedWithThatCause) {
+    while (folder.string().size() < 1'209) {
+        folder /= std::string(std::min<std::size_t>(99, 1'208 - folder.string().size()), 'x');
+    }
+    ASSERT_EQ(folder.string().size(), 1'209);
+    fs::create_directories(folder);
+    write_file(folder / "plenvik.db", "kept");
+    SqliteStore store(folder);
+    EXPECT_THAT(store.take_notices(),
+                ElementsAre(in_folder(HasSubstr(": der Pfad ist mit 1220 Zeichen zu lang, es gehen "
+                                                "höchstens 504. Er bleibt unverändert"))));
+    store.flush(new_game);
+    EXPECT_EQ(read_file(folder / "plenvik.db"), "kept");
 }
 
 TEST_F(StoredGame, AFullDiskKeepsTheLastGoodRecord) {
@@ -330,11 +397,19 @@ TEST_F(StoredGame, ARecordOfWhichNoRowCouldBeTakenIsKeptAsideAndToldOf) {
             other.execute("DROP TABLE found");
         }
         const std::string found = read_file(file);
-        {
+        // The first run ends before it saves, and the next finds the same record; the OK ends its notice.
+        for (const bool ok : {false, true}) {
             SqliteStore store(folder);
             EXPECT_EQ(store.load(), Record{});
-            EXPECT_THAT(store.take_notices(),
-                        ElementsAre(Field(&Notice::text, HasSubstr(" als plenvik.db.damaged-1 "))));
+            const std::vector<Notice> notices = store.take_notices();
+            EXPECT_THAT(notices, ElementsAre(telling(1)));
+            if (ok) {
+                store.confirm(notices.at(0));
+            }
+        }
+        {
+            SqliteStore store(folder);
+            EXPECT_THAT(store.take_notices(), IsEmpty());
             store.flush(new_game);
         }
         EXPECT_TRUE(fs::exists(file.string() + ".damaged-1") &&
@@ -344,42 +419,151 @@ TEST_F(StoredGame, ARecordOfWhichNoRowCouldBeTakenIsKeptAsideAndToldOf) {
     }
 }
 
-TEST_F(StoredGame, WhereAGameIsKeptIsToldOnceARunAndAtEveryStartUntilItsOk) {
-    write_file(file.string() + ".damaged-1", "kept by an earlier run");
-    const auto telling = [&](const std::string& aside) {
-        return AllOf(Field(&Notice::text, HasSubstr(" als " + aside + " ")),
-                     Field(&Notice::place, folder.string()));
-    };
-    {
-        SqliteStore store(folder);
-        EXPECT_THAT(store.take_notices(), IsEmpty());
-        store.keep_aside();
-        store.keep_aside();
-        EXPECT_THAT(store.take_notices(), ElementsAre(telling("plenvik.db.damaged-2")));
-        EXPECT_THAT(store.take_notices(), IsEmpty());
-    }
-    // Ended before the first save, the next run finds the same game, and names the same copy once.
-    {
-        SqliteStore store(folder);
-        store.keep_aside();
-        EXPECT_THAT(store.take_notices(), ElementsAre(telling("plenvik.db.damaged-2")));
-        store.flush(new_game);
-    }
-    EXPECT_TRUE(fs::exists(file.string() + ".damaged-2"));
-
+TEST_F(StoredGame, EachCopyIsToldInTheOrderItCameAtEveryStartUntilItsOk) {
+    // Left by earlier runs, whose notices may have been lost, and one found damaged now.
+    write_file(copy(2), "kept by an earlier run");
+    write_file(copy(10), "kept by an earlier run");
     write_file(file, "This is no database.");
     std::vector<Notice> told = SqliteStore(folder).take_notices();
-    EXPECT_THAT(told, ElementsAre(telling("plenvik.db.damaged-2"), telling("plenvik.db.damaged-3")));
-    EXPECT_EQ(read_file(file.string() + ".damaged-3"), "This is no database.");
+    EXPECT_THAT(told, ElementsAre(telling(1), telling(2), telling(10)));
+    EXPECT_EQ(read_file(copy(1)), "This is no database.");
 
     // Each comes back until the player has confirmed it, and only until then.
-    while (!told.empty()) {
+    for (const std::size_t next : {1, 0, 0}) {
         SqliteStore store(folder);
-        EXPECT_EQ(store.take_notices(), told);
-        store.confirm(told.front());
-        told.erase(told.begin());
+        EXPECT_EQ(copies_told(store.take_notices()), copies_told(told)) << told.size();
+        EXPECT_EQ(store.take_notices(), std::vector<Notice>{}) << "once a run";
+        store.confirm(told.at(next));
+        told.erase(told.begin() + static_cast<std::ptrdiff_t>(next));
     }
     EXPECT_THAT(SqliteStore(folder).take_notices(), IsEmpty());
+
+    // Another file under a confirmed name is another copy.
+    fs::remove(copy(1));
+    damage_and_start();
+    EXPECT_THAT(SqliteStore(folder).take_notices(), ElementsAre(telling(1)));
+}
+
+TEST_F(StoredGame, TheNoticeOfACopyComesBackUntilItsOkWhateverBefallsTheFileOfOks) {
+    struct Spoiling {
+        std::string name;
+        std::function<void()> begin;
+        std::function<void()> end;
+        std::string why_the_ok_is_lost;  ///< Empty where the OK is kept after all.
+    };
+    const fs::path oks = folder / "hinweise.db";
+    std::optional<Permissions> read_only;
+    std::optional<FullDisk> full;
+    const std::vector<Spoiling> spoilings{
+        {"damaged", [&] { write_file(oks, "This is no database."); }, [] {}, ""},
+        {"removed", [&] { fs::remove(oks); }, [] {}, ""},
+        {"half of it", [&] { write_file(oks, read_file(oks).substr(0, 1000)); }, [] {}, ""},
+        {"read-only", [&] { read_only.emplace(folder, fs::perms{0444}); }, [&] { read_only.reset(); },
+         "die Datei hinweise.db ist schreibgeschützt"},
+        {"on a full disk", [&] { full.emplace(0); }, [&] { full.reset(); }, "der Datenträger ist voll"},
+        {"removed from a read-only folder",
+         [&] {
+             fs::remove(oks);
+             read_only.emplace(folder, fs::perms{0444});
+         },
+         [&] { read_only.reset(); }, "der Ordner ist schreibgeschützt"},
+    };
+    constexpr int number = 1;
+    for (const Spoiling& spoiling : spoilings) {
+        SCOPED_TRACE(spoiling.name);
+        damage_and_start();
+        spoiling.begin();
+        {
+            SqliteStore store(folder);
+            const std::vector<Notice> notices = store.take_notices();
+            ASSERT_THAT(notices, ElementsAre(telling(number)));
+            const std::string again =
+                "Dieser Hinweis kommt beim nächsten Start wieder, denn dein OK lässt sich "
+                "nicht speichern: " +
+                spoiling.why_the_ok_is_lost + ".";
+            EXPECT_EQ(notices.front().text.find(again) != std::string::npos,
+                      !spoiling.why_the_ok_is_lost.empty())
+                << notices.front().text;
+            store.confirm(notices.front());
+        }
+        spoiling.end();
+        SqliteStore store(folder);
+        if (spoiling.why_the_ok_is_lost.empty()) {
+            EXPECT_THAT(store.take_notices(), IsEmpty());
+        } else {
+            EXPECT_THAT(store.take_notices(), ElementsAre(telling(number)));
+        }
+        fs::remove(copy(number));
+    }
+}
+
+TEST_F(StoredGame, AFileOfNoticesOfAnEarlierVersionKeepsItsOks) {
+    write_file(copy(1), "confirmed");
+    write_file(copy(2), "not yet confirmed");
+    {
+        Database earlier(folder / "hinweise.db", std::chrono::seconds(0));
+        earlier.execute(
+            "CREATE TABLE notice (text TEXT NOT NULL, place TEXT NOT NULL, UNIQUE (text, place))");
+        earlier.execute(
+            "INSERT INTO notice VALUES (?1, ?2)",
+            std::string_view("Die Datei des Spielstands war beschädigt; ein neues Spiel beginnt. Sie "
+                             "bleibt als plenvik.db.damaged-2 erhalten, im Ordner:"),
+            folder.string());
+    }
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_THAT(SqliteStore(folder).take_notices(), ElementsAre(telling(2))) << start;
+    }
+}
+
+TEST_F(StoredGame, AGameNotReadWholeIsCopiedBeforeItsNoticeNamesItAndFoundAgainNeedsOneOk) {
+    const std::string found = read_file(file);
+    {
+        SqliteStore store(folder);
+        store.keep_aside();
+        const std::vector<Notice> notices = store.take_notices();
+        ASSERT_THAT(notices, ElementsAre(telling(1)));
+        EXPECT_EQ(read_file(copy(1)), found) << "the copy that the notice names lies there";
+        EXPECT_EQ(read_file(file), found);
+        // Ended before its OK and before the first save.
+    }
+    {
+        SqliteStore store(folder);
+        const std::vector<Notice> notices = store.take_notices();
+        ASSERT_THAT(notices, ElementsAre(telling(1)));
+        store.confirm(notices.front());
+        store.keep_aside();
+        EXPECT_THAT(store.take_notices(), IsEmpty()) << "the same game, kept as the same copy";
+        store.flush(new_game);
+    }
+    EXPECT_EQ(read_file(copy(1)), found);
+    EXPECT_THAT(names_in_folder(), ElementsAre("hinweise.db", "plenvik.db", "plenvik.db.damaged-1"));
+    EXPECT_THAT(SqliteStore(folder).take_notices(), IsEmpty());
+}
+
+TEST_F(StoredGame, AGameNotReadWholeThatCannotBeCopiedStaysUntouchedAndNothingIsSaved) {
+    const std::string found = read_file(file);
+    std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0644});
+    {
+        SqliteStore store(folder);
+        store.keep_aside();
+        EXPECT_THAT(store.take_notices(),
+                    ElementsAre(in_folder("Der Spielstand ließ sich nur zum Teil lesen und lässt "
+                                          "sich nicht kopieren, denn der Ordner ist "
+                                          "schreibgeschützt. Er bleibt unverändert, wo er ist, "
+                                          "und solange das so ist, wird nichts gespeichert. Er "
+                                          "liegt in diesem Ordner:")));
+        store.flush(new_game);
+        EXPECT_EQ(read_file(file), found);
+        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: er ist schreibgeschützt.");
+
+        // Once the folder takes a copy, the player learns where it lies, and saving resumes.
+        read_only.reset();
+        store.flush(new_game);
+        EXPECT_THAT(store.take_notices(), ElementsAre(telling(1)));
+        EXPECT_EQ(store.trouble(), "");
+    }
+    EXPECT_EQ(read_file(copy(1)), found);
+    EXPECT_EQ(next_start(), new_game);
 }
 
 TEST_F(StoredGame, WhileSavingFailsItsCauseIsToldUntilSavingWorksAgain) {
@@ -391,15 +575,15 @@ TEST_F(StoredGame, WhileSavingFailsItsCauseIsToldUntilSavingWorksAgain) {
     std::optional<Permissions> read_only;
     std::optional<Database> locker;
     const std::vector<Hindrance> hindrances{
-        {"der Spielstand ist schreibgeschützt", [&] { read_only.emplace(folder, fs::perms{0444}); },
+        {"er ist schreibgeschützt", [&] { read_only.emplace(folder, fs::perms{0444}); },
          [&] { read_only.reset(); }},
-        {"die Datei lehnt das Schreiben ab",
+        {"eine Regel in der Datei verhindert das Speichern",
          [&] {
              other_program().execute(
                  "CREATE TRIGGER no_saving BEFORE INSERT ON record BEGIN SELECT RAISE(ABORT, 'no'); END");
          },
          [&] { other_program().execute("DROP TRIGGER no_saving"); }},
-        {"die Datei lehnt das Schreiben ab",
+        {"eine Regel in der Datei verhindert das Speichern",
          [&] {
              Database other = other_program();
              other.execute("DROP TABLE record");
@@ -416,7 +600,7 @@ TEST_F(StoredGame, WhileSavingFailsItsCauseIsToldUntilSavingWorksAgain) {
             hindrance.begin();
             store.flush(new_game);
             store.flush(new_game);
-            EXPECT_EQ(store.trouble(), "Das Spiel wird nicht gespeichert: " + hindrance.cause + ".");
+            EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: " + hindrance.cause + ".");
             hindrance.end();
             store.flush(new_game);
             EXPECT_EQ(store.trouble(), "");
@@ -438,17 +622,20 @@ TEST_F(StoredGame, AFullDiskIsNamedAsSuchAlsoWhenTheCopyAsideFails) {
     }
     SqliteStore(folder).flush(old_game);
     const std::string found = read_file(file);
-    const std::string full = "Das Spiel wird nicht gespeichert: der Datenträger ist voll.";
+    const std::string full = "Der Spielstand wird nicht gespeichert: der Datenträger ist voll.";
     {
         SqliteStore store(folder);
-        store.keep_aside();
-        // Room for a part of the copy but not for all of it, then none at all.
+        // Room for a part of the copy but not for all of it, then none at all. Each flush tries again.
         for (const off_t room : {4096, 0}) {
             disk->fill(room);
+            store.keep_aside();
             store.flush(new_game);
             EXPECT_EQ(store.trouble(), full) << room;
             disk->make_room();
         }
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(Field(&Notice::text, HasSubstr("nicht kopieren, denn der Datenträger ist voll."))));
         EXPECT_THAT(errors.str(), HasSubstr("No space left on device"));
         EXPECT_THAT(errors.str(), testing::Not(HasSubstr("Input/output error")));
         store.flush(new_game);
@@ -481,7 +668,7 @@ TEST_F(StoredGame, AStartWaitsTwoSecondsForALockThatPasses) {
     EXPECT_EQ(start_while_locked_for(500ms), std::pair(old_game, std::vector<Notice>{}));
     const auto [game, notices] = start_while_locked_for(3s);
     EXPECT_EQ(game, Record{});
-    EXPECT_THAT(notices, ElementsAre(Field(&Notice::text, HasSubstr("Ein anderes Programm sperrt"))));
+    EXPECT_THAT(notices, ElementsAre(Field(&Notice::text, HasSubstr("ein anderes Programm sperrt ihn"))));
 }
 
 TEST_F(StoredGame, ASecondCopyIsRefused) {

@@ -1,11 +1,13 @@
-// Stands in for the C library's fsync and fdatasync in this program, SQLite's calls included, and notes each
-// folder that they sync before passing the call on to the C library. It leaves out <unistd.h>, whose
+// Stands in for the C library's fsync, fdatasync and unlink in this program, SQLite's calls included. It
+// notes each folder that the first two sync, and forgets a folder again once a file in it is removed, since
+// that removal is on the disk only once the folder is synced after it. It leaves out <unistd.h>, whose
 // declarations name the parameters otherwise.
 
 #include "storage/synced_folders.h"
 
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 
 #include <dlfcn.h>
@@ -34,6 +36,15 @@ void note(int descriptor) {
     }
 }
 
+void forget(const char* removed) {
+    struct stat file {};
+    const std::string folder = std::filesystem::absolute(removed).parent_path();
+    if (stat(folder.c_str(), &file) == 0) {
+        const std::scoped_lock lock(guard);
+        synced.erase({file.st_dev, file.st_ino});
+    }
+}
+
 }  // namespace
 
 void forget_synced_folders() {
@@ -53,6 +64,16 @@ extern "C" int fsync(int descriptor) {
     static const plenvik::Sync library = plenvik::next("fsync");
     plenvik::note(descriptor);
     return library(descriptor);
+}
+
+extern "C" int unlink(const char* name) {
+    using Unlink = int (*)(const char*);
+    static const auto library = reinterpret_cast<Unlink>(dlsym(RTLD_NEXT, "unlink"));
+    const int result = library(name);
+    if (result == 0) {
+        plenvik::forget(name);
+    }
+    return result;
 }
 
 extern "C" int fdatasync(int descriptor) {

@@ -114,18 +114,36 @@ bool Desktop::press_ok() const {
     constexpr int from_the_foot = 33;
     const auto click = [&] {
         const auto notice = geometry_of("Hinweis");
-        if (notice.empty()) {
-            return false;
-        }
-        const auto clicking =
-            launch({"xdotool", "search", "--onlyvisible", "--name", "Hinweis", "mousemove", "--window", "%1",
-                    std::to_string(std::stoi(notice.at("WIDTH")) / 2),
-                    std::to_string(std::stoi(notice.at("HEIGHT")) - from_the_foot), "click", "1"},
-                   display_);
-        return clicking->wait();
+        return !notice.empty() && click_notice({std::stoi(notice.at("WIDTH")) / 2,
+                                                std::stoi(notice.at("HEIGHT")) - from_the_foot});
     };
     // A window that has only just appeared may not take a click yet.
     return eventually([&] { return click() && eventually([&] { return !has_window("Hinweis"); }, 20); }, 50);
+}
+
+bool Desktop::shows_notice() const {
+    constexpr SDL_Point corner_of_ok{204, 202};  // Beside the letters.
+    constexpr std::uint32_t ok_colour = 0xFFC233;
+    const auto notice = geometry_of("Hinweis");
+    if (notice.empty()) {
+        return false;
+    }
+    const int x = std::stoi(notice.at("X")) + corner_of_ok.x;
+    const int y = std::stoi(notice.at("Y")) + corner_of_ok.y;
+    return x < screen.width && y < screen.height &&
+           (screen_pixel(read_file(frame_buffer_.path() / "Xvfb_screen0"), x, y) & 0xFFFFFF) == ok_colour;
+}
+
+bool Desktop::click_notice(SDL_Point point) const {
+    return launch({"xdotool", "search", "--onlyvisible", "--name", "Hinweis", "mousemove", "--window", "%1",
+                   std::to_string(point.x), std::to_string(point.y), "click", "1"},
+                  display_)
+        ->wait();
+}
+
+bool Desktop::await_no_window() const {
+    // The X server takes down the windows of a client that has ended once it notices the end.
+    return eventually([&] { return !has_window("^Plenvik"); });
 }
 
 void Desktop::place_window(Size size) {

@@ -42,6 +42,16 @@ public:
     /// none shows, or it stays.
     bool press_ok() const;
 
+    /// Whether a notice shows, drawn: its OK has the button's colour.
+    bool shows_notice() const;
+
+    /// Clicks the notice that shows at that point of its window, once; false if none shows.
+    bool click_notice(SDL_Point point) const;
+
+    /// Waits until no window of the game or of its notices is left on the screen, as is the case for a moment
+    /// after the game has ended; false if one stays.
+    bool await_no_window() const;
+
     /// Takes up the game's window once there is one, and moves it to the screen's corner at that size.
     void place_window(Size size);
 

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -57,8 +56,14 @@ protected:
         return lines;
     }
 
-    void start(Size size, const fs::path& program = GAME_PROGRAM) {
+    /// Once the windows of a game that ended before are gone, which they are only a moment after its end.
+    void launch_game(const fs::path& program = GAME_PROGRAM) {
+        ASSERT_TRUE(desktop.await_no_window());
         game = launch({program}, desktop.display(), data_home.path());
+    }
+
+    void start(Size size, const fs::path& program = GAME_PROGRAM) {
+        ASSERT_NO_FATAL_FAILURE(launch_game(program));
         desktop.place_window(size);
         ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
     }
@@ -164,7 +169,7 @@ TEST_F(Program, ASecondCopySaysSoAndEnds) {
     const SqliteStore first_copy(folder);
     EXPECT_THAT(complaints(GAME_PROGRAM, ""), ElementsAre(HasSubstr("läuft bereits")));
 
-    game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
+    ASSERT_NO_FATAL_FAILURE(launch_game());
     ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
     ASSERT_TRUE(desktop.press_ok());
     EXPECT_FALSE(game->wait());
@@ -176,9 +181,9 @@ TEST_F(Program, ARunThatCannotSaveSaysSoInAWindowAndIsPlayed) {
     Database locker(folder / "plenvik.db", std::chrono::seconds(0));
     locker.execute("BEGIN EXCLUSIVE");
 
-    game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
+    ASSERT_NO_FATAL_FAILURE(launch_game());
     ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
-    EXPECT_THAT(game->read_line(), testing::Optional(HasSubstr("nicht zugänglich")));
+    EXPECT_THAT(game->read_line(), testing::Optional(HasSubstr("lässt sich nicht laden")));
     ASSERT_TRUE(desktop.press_ok());
     desktop.place_window(natural_size);
     ASSERT_TRUE(eventually(desktop.shows(menu.z.stage, below_plate)));
@@ -215,14 +220,17 @@ TEST_F(Program, ASaveThatFailsInPlayIsShownOnTheCabinetUntilSavingWorksAgain) {
 
 TEST_F(Program, AGameThatWasNotReadWholeIsToldOfInAWindowBeforePlay) {
     SqliteStore(folder).flush({{"logo_view", 0.0}, {"coins", 1'000'000.0}});
-    game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
+    const std::string found = read_file(folder / "plenvik.db");
+    ASSERT_NO_FATAL_FAILURE(launch_game());
     ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }, 300));
-    EXPECT_FALSE(fs::exists(folder / "plenvik.db.damaged-1"));
+    EXPECT_EQ(read_file(folder / "plenvik.db.damaged-1"), found)
+        << "the copy that the notice names lies there";
     ASSERT_TRUE(desktop.press_ok());
     desktop.place_window(natural_size);
     ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
-    EXPECT_TRUE(eventually([&] { return fs::exists(folder / "plenvik.db.damaged-1"); }));
     EXPECT_TRUE(game->end(SIGTERM));
+    EXPECT_EQ(read_file(folder / "plenvik.db.damaged-1"), found);
+    EXPECT_FALSE(fs::exists(folder / "plenvik.db.damaged-2"));
 }
 
 /// True once the process has exited, though nobody has waited for it yet.
@@ -239,25 +247,29 @@ TEST_F(Program, ANoticeOfAGameKeptAsideOutlivesEveryEndUntilItsOk) {
     fs::create_directory(folder);
     write_file(folder / "plenvik.db", "This is no database.");
     const auto start_with_notice = [&] {
-        game = launch({GAME_PROGRAM}, desktop.display(), data_home.path());
-        ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }, 300));
+        ASSERT_NO_FATAL_FAILURE(launch_game());
+        ASSERT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
     };
+    const auto has_ended = [&] { return eventually([&] { return has_exited(game->id()); }, 100); };
     ASSERT_NO_FATAL_FAILURE(start_with_notice());
     kill(game->id(), SIGTERM);
-    EXPECT_TRUE(eventually([&] { return has_exited(game->id()); }, 100))
-        << "the notice took the request to end";
+    EXPECT_TRUE(has_ended()) << "the notice took the request to end";
 
+    // A click away from the OK does nothing, and the game ends at the request that comes after it.
     ASSERT_NO_FATAL_FAILURE(start_with_notice());
+    for (const SDL_Point away : {SDL_Point{260, 50}, {260, 140}, {150, 217}, {380, 217}, {260, 244}}) {
+        ASSERT_TRUE(desktop.click_notice(away));
+    }
     ASSERT_TRUE(desktop.request_close("^Plenvik$"));
-    EXPECT_TRUE(eventually([&] { return has_exited(game->id()); }, 100))
-        << "the notice took the request to close the game's window";
+    EXPECT_TRUE(has_ended()) << "the notice took the request to close the game's window";
 
     ASSERT_NO_FATAL_FAILURE(start_with_notice());
-    std::this_thread::sleep_for(std::chrono::seconds(7));
-    ASSERT_TRUE(desktop.has_window("Hinweis")) << "the notice went by itself";
-    ASSERT_TRUE(desktop.press_ok());
+    EXPECT_FALSE(eventually([&] { return !desktop.has_window("Hinweis"); }, 100))
+        << "the notice went by itself";
+    // The close button of the notice's own window, as a window manager would pass it on.
+    ASSERT_TRUE(desktop.request_close("Hinweis"));
     desktop.place_window(natural_size);
-    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage))) << "the game did not go on";
     EXPECT_TRUE(game->end(SIGTERM));
 
     ASSERT_NO_FATAL_FAILURE(start(natural_size));

@@ -1,13 +1,16 @@
 #include "desktop/storage/sqlite_store.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
 
 #include "database/database.h"
+#include "desktop/storage/causes.h"
 #include "desktop/storage/data_folder.h"
 
 namespace plenvik {
@@ -70,6 +73,12 @@ void check_integrity(Database& database) {
     }
 }
 
+/// A damaged file that cannot be moved aside, and so stays where it is.
+class StaysDamaged : public std::system_error {
+public:
+    explicit StaysDamaged(std::error_code cause) : std::system_error(cause, "damaged, and not moved aside") {}
+};
+
 /// Runs `access`; if it finds the file damaged, moves that aside and runs it once more. Returns where the
 /// damaged file went, if anywhere.
 template <typename Access>
@@ -78,7 +87,12 @@ std::filesystem::path past_damage(const std::filesystem::path& file, Access acce
         access();
         return {};
     } catch (const DatabaseDamaged&) {
-        std::filesystem::path aside = move_aside(file);
+        std::filesystem::path aside;
+        try {
+            aside = move_aside(file);
+        } catch (const std::filesystem::filesystem_error& error) {
+            throw StaysDamaged(error.code());
+        }
         std::cerr << "Plenvik: Die Datei des Spielstands ist beschädigt und heißt jetzt " << aside << ".\n";
         access();
         return aside;
@@ -88,20 +102,9 @@ std::filesystem::path past_damage(const std::filesystem::path& file, Access acce
 /// Someone put a game in place of the one that this run could not read.
 class GameNotLoaded : public std::runtime_error {
 public:
-    GameNotLoaded() : std::runtime_error("in der Datei liegt ein Spiel, das nicht geladen wurde") {}
+    GameNotLoaded()
+        : std::runtime_error("in der Datei liegt ein anderer Spielstand, der nicht geladen wurde") {}
 };
-
-/// The errno that a failure comes down to, or 0.
-int system_cause(const std::exception& error) {
-    std::error_code cause;
-    if (const auto* database = dynamic_cast<const DatabaseError*>(&error)) {
-        cause = database->cause();
-    } else if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
-        cause = system->code();
-    }
-    const std::error_condition condition = cause.default_error_condition();
-    return condition.category() == std::generic_category() ? condition.value() : 0;
-}
 
 /// Why a save failed, in a few words for the player; the details go to standard error.
 std::string in_words(const std::exception& error) {
@@ -109,52 +112,66 @@ std::string in_words(const std::exception& error) {
         return error.what();
     }
     if (dynamic_cast<const StoreInUse*>(&error) != nullptr) {
-        return "Plenvik läuft ein zweites Mal damit";
+        return "Plenvik läuft ein zweites Mal mit diesem Spielstand";
     }
+    return why_not_written(error, "er");
+}
+
+/// Why the record could not be loaded at the start, in a few words for the player.
+std::string why_not_loaded(const std::exception& error) {
     if (dynamic_cast<const DatabaseBusy*>(&error) != nullptr) {
-        return "ein anderes Programm sperrt die Datei";
+        return "ein anderes Programm sperrt ihn";
     }
-    if (dynamic_cast<const DatabaseRefused*>(&error) != nullptr) {
-        return "die Datei lehnt das Schreiben ab";
+    if (dynamic_cast<const StaysDamaged*>(&error) != nullptr) {
+        return "er ist beschädigt und lässt sich nicht beiseitelegen, denn " +
+               why_not_written(error, "der Ordner");
     }
-    switch (system_cause(error)) {
-        case ENOSPC:
-        case EDQUOT:
-            return "der Datenträger ist voll";
-        case EROFS:
-        case EACCES:
-        case EPERM:
-            return "der Spielstand ist schreibgeschützt";
-        default:
-            return "die Datei lässt sich nicht schreiben";
+    return why_not_read(error);
+}
+
+bool same_bytes(const std::filesystem::path& one, const std::filesystem::path& other) {
+    std::error_code unknown;
+    if (std::filesystem::file_size(one, unknown) != std::filesystem::file_size(other, unknown) || unknown) {
+        return false;
     }
+    std::ifstream first(one, std::ios::binary);
+    std::ifstream second(other, std::ios::binary);
+    return first && second &&
+           std::equal(std::istreambuf_iterator<char>(first), {}, std::istreambuf_iterator<char>(second), {});
+}
+
+/// The end of every notice of a copy: the player is to find it by its name in the folder shown below.
+std::string where_it_lies(const std::filesystem::path& copy) {
+    return " als " + copy.filename().string() + " in diesem Ordner:";
 }
 
 }  // namespace
 
 StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits mit diesem Spielstand.") {}
 
+const SqliteStore::Telling SqliteStore::damaged_now{
+    "Der Spielstand war beschädigt, deshalb beginnst du mit einem neuen.", "Der alte liegt unverändert"};
+const SqliteStore::Telling SqliteStore::read_in_part_now{
+    "Der Spielstand ließ sich nur zum Teil lesen; der Rest ist auf den Anfang zurückgesetzt.",
+    "Eine Kopie, wie er war, liegt"};
+const SqliteStore::Telling SqliteStore::kept_earlier{"Ein früherer Spielstand ließ sich nicht ganz lesen.",
+                                                     "Er liegt unverändert"};
+
 SqliteStore::SqliteStore(const std::filesystem::path& folder)
-    : file_(folder / "plenvik.db"), lock_(folder), unread_(folder), notices_(unread_.all()) {
+    : file_(folder / "plenvik.db"), lock_(folder), kept_(file_) {
+    std::filesystem::path moved;
     try {
         claim_folder();
-        if (const auto aside = past_damage(file_, [this] { read(); }); !aside.empty()) {
-            tell_where_kept("Die Datei des Spielstands war beschädigt; ein neues Spiel beginnt. Sie bleibt",
-                            aside);
-        }
+        // Before the record, whose reading may find a copy that was confirmed already.
+        kept_.read();
+        moved = past_damage(file_, [this] { read(); });
     } catch (const StoreInUse&) {
         throw;
-    } catch (const DatabaseBusy& error) {
-        cannot_read(error, "Ein anderes Programm sperrt den Spielstand.");
-    } catch (const DatabaseNotAFile& error) {  // Such as a named pipe, which is never opened.
-        report_trouble("ist keine normale Datei; gespeichert wird vorerst nicht", error);
-        notices_.push_back({"Der Spielstand wird nicht gespeichert, denn " +
-                                error.file().filename().string() +
-                                " ist keine normale Datei. Räume sie beiseite, dann beginnt ein neuer "
-                                "Spielstand. Sie liegt im Ordner:",
-                            file_.parent_path().string()});
     } catch (const std::exception& error) {
-        cannot_read(error, "Der Spielstand lässt sich nicht lesen.");
+        cannot_read(error);
+    }
+    for (const std::filesystem::path& copy : kept_.unconfirmed()) {
+        tell_of_copy(copy, copy == moved ? damaged_now : kept_earlier);
     }
 }
 
@@ -179,11 +196,10 @@ void SqliteStore::flush(const Record& record) {
     try {
         claim_folder();
         if (keep_found_ && std::filesystem::exists(file_)) {
-            write_keeping_found(record);
-        } else {
-            past_damage(file_, [&] { write(record); });
+            tell_of_copy(copy_found(), read_in_part_now);
         }
         keep_found_ = false;
+        past_damage(file_, [&] { write(record); });
         saved_ = record;
         trouble_.clear();
     } catch (const std::exception& error) {
@@ -197,25 +213,58 @@ void SqliteStore::keep_aside() {
     }
 }
 
-void SqliteStore::keep_found() {
-    if (std::exchange(keep_found_, true)) {
-        return;
+void SqliteStore::confirm(const Notice& notice) {
+    if (!notice.copy.empty()) {
+        kept_.confirm(notice.copy);
     }
-    // The copy is made at the next flush that writes, and takes the first free name then, as now.
-    tell_where_kept(
-        "Der Spielstand ließ sich nicht ganz lesen; was fehlte, beginnt neu. Er bleibt, wie er war,",
-        name_aside(file_));
 }
 
-void SqliteStore::tell_where_kept(std::string_view what_happened, const std::filesystem::path& aside) {
-    const Notice notice{
-        std::string(what_happened) + " als " + aside.filename().string() + " erhalten, im Ordner:",
-        aside.parent_path().string()};
-    // A run that ended before this notice's OK may have told it already: a game not taken whole is found
-    // again and named by the same copy, since it is copied only at the first save.
-    if (unread_.add(notice)) {
-        notices_.push_back(notice);
+void SqliteStore::keep_found() {
+    if (std::exchange(found_kept_, true)) {
+        return;
     }
+    keep_found_ = true;
+    try {
+        tell_of_copy(copy_found(), read_in_part_now);
+    } catch (const std::exception& error) {
+        // Each flush tries again, and saves nothing until a copy is made.
+        notices_.push_back(
+            {"Der Spielstand ließ sich nur zum Teil lesen und lässt sich nicht kopieren, denn " +
+                 why_not_written(error, "der Ordner") +
+                 ". Er bleibt unverändert, wo er ist, und solange das so ist, wird nichts "
+                 "gespeichert. Er liegt in diesem Ordner:",
+             file_.parent_path().string()});
+    }
+}
+
+/// The file as it is now, copied aside: by this run, or by one that ended before it saved, which found the
+/// same record. So a game found again gets no second copy, and its notice no second OK.
+std::filesystem::path SqliteStore::copy_found() {
+    for (const std::filesystem::path& copy : copies_of(file_)) {
+        if (same_bytes(copy, file_)) {
+            keep_found_ = false;
+            return copy;
+        }
+    }
+    std::filesystem::path copy = copy_aside(file_);
+    keep_found_ = false;
+    std::cerr << "Plenvik: Der Spielstand ließ sich nicht ganz lesen; eine Kopie, wie er war, liegt jetzt in "
+              << copy << ".\n";
+    return copy;
+}
+
+void SqliteStore::tell_of_copy(const std::filesystem::path& copy, const Telling& telling) {
+    if (kept_.is_confirmed(copy) || !told_.insert(copy).second) {
+        return;
+    }
+    std::string text = telling.what_happened;
+    if (const std::string why = kept_.why_an_ok_would_be_lost(); !why.empty()) {
+        text +=
+            " Dieser Hinweis kommt beim nächsten Start wieder, denn dein OK lässt sich nicht speichern: " +
+            why + ".";
+    }
+    text += std::string(" ") + telling.it_lies + where_it_lies(copy);
+    notices_.push_back({std::move(text), copy.parent_path().string(), copy});
 }
 
 void SqliteStore::claim_folder() {
@@ -229,32 +278,23 @@ void SqliteStore::claim_folder() {
     }
 }
 
-void SqliteStore::cannot_read(const std::exception& error, std::string_view reason) {
-    report_trouble("ist nicht zugänglich; ein vorhandener bleibt unberührt, gespeichert wird vorerst nicht",
-                   error);
+void SqliteStore::cannot_read(const std::exception& error) {
+    report_trouble("lässt sich nicht laden und bleibt unverändert", error);
     // Where there is no file, this run saves once it can, and there is no game to lose.
     std::error_code unknown;
-    if (std::filesystem::exists(file_, unknown) || unknown) {
-        notices_.push_back({"Dieses Spiel wird nicht gespeichert: " + std::string(reason), ""});
+    if (std::filesystem::exists(file_, unknown) || unknown || dynamic_cast<const PathTooLong*>(&error)) {
+        // A damaged file is moved aside once it can be, and then this run saves.
+        const bool for_this_run = dynamic_cast<const StaysDamaged*>(&error) == nullptr;
+        notices_.push_back({"Der Spielstand lässt sich nicht laden: " + why_not_loaded(error) +
+                                ". Er bleibt unverändert, wo er ist, und " +
+                                (for_this_run ? "bis zum nächsten Start" : "solange das so ist,") +
+                                " wird nichts gespeichert. Er liegt in diesem Ordner:",
+                            file_.parent_path().string()});
     }
-}
-
-/// A move would leave no game in place should the write fail and the run end. A copy whose write failed goes
-/// again, so that the next try makes the one copy anew.
-void SqliteStore::write_keeping_found(const Record& record) {
-    const std::filesystem::path copy = copy_aside(file_);
-    try {
-        past_damage(file_, [&] { write(record); });
-    } catch (const std::exception&) {
-        std::error_code ignored;
-        std::filesystem::remove(copy, ignored);
-        throw;
-    }
-    std::cerr << "Plenvik: Der Spielstand ließ sich nicht ganz lesen; so, wie er war, heißt er jetzt " << copy
-              << ".\n";
 }
 
 void SqliteStore::read() {
+    check_path_length(file_);
     if (!std::filesystem::exists(file_)) {
         return;
     }
@@ -269,6 +309,7 @@ void SqliteStore::read() {
 }
 
 void SqliteStore::write(const Record& record) {
+    check_path_length(file_);
     // A connection of its own for each write sees the file as it is now: writable again, deleted, damaged.
     // It keeps the rollback journal, because a write-ahead log cannot be opened on a read-only disk.
     Database database(file_, patience_in_play);
@@ -287,7 +328,7 @@ void SqliteStore::report_trouble(std::string_view consequence, const std::except
         std::cerr << "Plenvik: Der Spielstand " << file_ << ' ' << consequence << " (" << cause.what()
                   << ").\n";
     }
-    trouble_ = "Das Spiel wird nicht gespeichert: " + in_words(cause) + ".";
+    trouble_ = "Der Spielstand wird nicht gespeichert: " + in_words(cause) + ".";
 }
 
 }  // namespace plenvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@
 
 #include "database/file_lock.h"
 #include "desktop/notice.h"
-#include "desktop/storage/unread_notices.h"
+#include "desktop/storage/kept_copies.h"
 #include "platform/store.h"
 
 namespace plenvik {
@@ -21,12 +22,13 @@ public:
 };
 
 /// Keeps the record in plenvik.db, and never loses one:
-///  - A damaged file is moved aside, and a record that the game could not take whole is copied aside.
+///  - A damaged file is moved aside, and a record that the game could not take whole is copied aside before
+///    anything else happens; a copy that cannot be made leaves the file in place, and this run saves nothing.
 ///  - A record that could not be read at the start is left alone; this run then saves nothing.
 ///  - A flush that fails leaves the last good record, and the next flush tries again.
-/// Each spell of trouble, and each file kept aside, gets one line on standard error; the player is told of
-/// the files kept aside at the start through notices, which come back at every start until the player has
-/// confirmed them, and of the trouble while it lasts. A flush that changes nothing touches no disk.
+/// Each spell of trouble, and each file kept aside, gets one line on standard error. The player is told of
+/// each copy kept aside through a notice at every start until its OK, and of the trouble while it lasts. A
+/// flush that changes nothing touches no disk.
 class SqliteStore final : public Store {
 public:
     /// Creates the folder if need be, and reads the record. Throws StoreInUse and nothing else.
@@ -38,35 +40,46 @@ public:
     Record load() override;
     void flush(const Record& record) override;
 
-    /// Keeps a copy of the file as it was found at the next flush that writes.
+    /// Copies the file as it was found aside, and tells where, before it is replaced.
     void keep_aside() override;
 
-    /// Each notice once a run: where an earlier game is kept, from this run or one before it that the player
-    /// did not confirm; or why this run saves nothing.
+    /// Each notice once a run: where a stored game is kept aside, for each copy whose OK the player has not
+    /// given; or why this run saves nothing.
     std::vector<Notice> take_notices() { return std::exchange(notices_, {}); }
 
-    /// The player has read the notice and pressed OK: it does not come back.
-    void confirm(const Notice& notice) { unread_.confirm(notice); }
+    /// The player has read the notice and pressed OK: a notice of a copy does not come back.
+    void confirm(const Notice& notice);
 
     /// Why saving fails, for the player and in German; empty while it works.
     const std::string& trouble() const { return trouble_; }
 
 private:
+    /// How a notice tells of a copy: what happened, and how the sentence that names the copy begins.
+    struct Telling {
+        const char* what_happened;
+        const char* it_lies;
+    };
+    static const Telling damaged_now;
+    static const Telling read_in_part_now;
+    static const Telling kept_earlier;
+
     void claim_folder();
-    void cannot_read(const std::exception& error, std::string_view reason);
-    void write_keeping_found(const Record& record);
+    void cannot_read(const std::exception& error);
     void read();
     void write(const Record& record);
     void keep_found();
-    void tell_where_kept(std::string_view what_happened, const std::filesystem::path& aside);
+    std::filesystem::path copy_found();
+    void tell_of_copy(const std::filesystem::path& copy, const Telling& telling);
     void report_trouble(std::string_view consequence, const std::exception& cause);
 
     std::filesystem::path file_;
     FileLock lock_;  ///< On the folder, so that it holds while files in it are renamed.
-    UnreadNotices unread_;
+    KeptCopies kept_;
     Record saved_;
     bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
-    bool keep_found_ = false;
+    bool keep_found_ = false;   ///< The file as it was found is to be copied aside before it is replaced.
+    bool found_kept_ = false;   ///< It has been copied aside, or is to be.
+    std::set<std::filesystem::path> told_;
     std::vector<Notice> notices_;
     std::string trouble_;
 };

@@ -38,14 +38,18 @@ bool on_button(const SDL_MouseButtonEvent& release, Uint32 own_window) {
            SDL_PointInRect(&point, &button) == SDL_TRUE;
 }
 
-/// A click that ends on the button, or the key that presses it, is the OK. A request to close either
-/// window, or to end, as a SIGTERM is, ends the game: the notice comes back at the next start.
+/// A click that ends on the button, the key that presses it, or the close button of the notice's own window
+/// is the OK. A request to close the game's window, or to end, as a SIGTERM is, ends the game: the notice
+/// comes back at the next start.
 Answer answer_to(const SDL_Event& event, Uint32 own_window) {
     switch (event.type) {
         case SDL_QUIT:
             return Answer::end;
         case SDL_WINDOWEVENT:
-            return event.window.event == SDL_WINDOWEVENT_CLOSE ? Answer::end : Answer::none;
+            if (event.window.event != SDL_WINDOWEVENT_CLOSE) {
+                return Answer::none;
+            }
+            return event.window.windowID == own_window ? Answer::ok : Answer::end;
         case SDL_MOUSEBUTTONUP:
             return on_button(event.button, own_window) ? Answer::ok : Answer::none;
         case SDL_KEYDOWN:

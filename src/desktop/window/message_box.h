@@ -5,10 +5,10 @@
 
 namespace plenvik {
 
-/// Shows a message in a small window of its own until the player presses OK, with a place such as a folder
-/// below it, over as many lines as it needs. True once they have; false if a request to end the game came
-/// first, which the game then gets as its own, or if there is no screen. SDL's message box would need X
-/// fonts or a program that many systems lack.
+/// Shows a message in a small window of its own until the player presses OK or closes that window, with a
+/// place such as a folder below it, over as many lines as it needs. True once they have; false if a request
+/// to end the game came first, which the game then gets as its own, or if there is no screen. SDL's message
+/// box would need X fonts or a program that many systems lack.
 bool show_message_box(const std::filesystem::path& asset_dir, const std::string& message,
                       const std::string& place = {}) noexcept;
 

@@ -1,0 +1,101 @@
+#include "desktop/storage/causes.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#include "database/database.h"
+
+namespace plenvik {
+namespace {
+
+/// The errno that a failure comes down to, or 0.
+int system_cause(const std::exception& error) {
+    std::error_code cause;
+    if (const auto* database = dynamic_cast<const DatabaseError*>(&error)) {
+        cause = database->cause();
+    } else if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        cause = system->code();
+    }
+    const std::error_condition condition = cause.default_error_condition();
+    return condition.category() == std::generic_category() ? condition.value() : 0;
+}
+
+// SQLite names the journal by adding to the file's path, and refuses that path too if it grows too long.
+constexpr std::size_t journal_suffix = sizeof "-journal" - 1;
+
+/// The longest path of a file that SQLite takes, with its journal's, on this system.
+std::size_t longest_path() {
+    const sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
+    return (system ? static_cast<std::size_t>(system->mxPathname) : 512) - journal_suffix;
+}
+
+/// What lies in the place of the file or its journal, if it is not a regular file: a named pipe, say, which
+/// is never opened, since that would wait for a writer for ever.
+std::string not_a_file(const std::exception& error) {
+    const auto* other = dynamic_cast<const DatabaseNotAFile*>(&error);
+    return other ? other->file().filename().string() + " ist keine normale Datei" : std::string();
+}
+
+}  // namespace
+
+PathTooLong::PathTooLong(const std::filesystem::path& file)
+    : std::runtime_error("der Pfad ist mit " + std::to_string(file.string().size()) +
+                         " Zeichen zu lang, es gehen höchstens " + std::to_string(longest_path())) {}
+
+void check_path_length(const std::filesystem::path& file) {
+    if (file.string().size() > longest_path()) {
+        throw PathTooLong(file);
+    }
+}
+
+std::string why_not_written(const std::exception& error, std::string_view subject) {
+    if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
+        return error.what();
+    }
+    if (std::string other = not_a_file(error); !other.empty()) {
+        return other;
+    }
+    if (dynamic_cast<const DatabaseBusy*>(&error) != nullptr) {
+        return "ein anderes Programm sperrt die Datei";
+    }
+    if (dynamic_cast<const DatabaseRefused*>(&error) != nullptr) {
+        return "eine Regel in der Datei verhindert das Speichern";
+    }
+    if (dynamic_cast<const DatabaseDamaged*>(&error) != nullptr) {
+        return "die Datei ist beschädigt";
+    }
+    switch (system_cause(error)) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return "der Datenträger ist voll";
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return std::string(subject) + " ist schreibgeschützt";
+        default:
+            return "das Schreiben auf den Datenträger schlägt fehl";
+    }
+}
+
+std::string why_not_read(const std::exception& error) {
+    if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
+        return error.what();
+    }
+    if (std::string other = not_a_file(error); !other.empty()) {
+        return other;
+    }
+    switch (system_cause(error)) {
+        case EACCES:
+        case EPERM:
+            return "du hast kein Recht, ihn zu lesen";
+        case EIO:
+            return "der Datenträger meldet einen Lesefehler";
+        default:
+            return "er lässt sich nicht lesen";
+    }
+}
+
+}  // namespace plenvik

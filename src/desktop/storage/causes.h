@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace plenvik {
+
+/// The path of a file is longer than SQLite takes, so that it can be neither read nor written.
+class PathTooLong : public std::runtime_error {
+public:
+    explicit PathTooLong(const std::filesystem::path& file);
+};
+
+/// Throws PathTooLong if SQLite would refuse the file for the length of its path.
+void check_path_length(const std::filesystem::path& file);
+
+/// Why a file could not be written, in a few German words for the player: `subject` is what is
+/// write-protected when that is the cause, such as "der Ordner".
+std::string why_not_written(const std::exception& error, std::string_view subject);
+
+/// Why a file could not be read, in a few German words for the player.
+std::string why_not_read(const std::exception& error);
+
+}  // namespace plenvik
