@@ -19,17 +19,6 @@ constexpr TextStyle place_style{.box = {20, 104, 480, 82}, .size = 18, .colour =
 constexpr TextStyle button_style{
     .box = {button.x, button.y, button.w, button.h}, .font = Font::display, .size = 22, .colour = 0x3A2100};
 
-Bitmap paint(Typesetter& typesetter, const std::string& message, const std::string& place) {
-    Bitmap picture(box.w, box.h);
-    picture.fill(box, 0x101A4A, 1);
-    picture.fill(button, 0xFFC233, 1);
-    for (const Lettering& lettering : {Lettering{&message_style, message}, Lettering{&place_style, place},
-                                       Lettering{&button_style, "OK"}}) {
-        picture.blend_stretched(typesetter.set(lettering), lettering.style->box, 1);
-    }
-    return picture;
-}
-
 enum class Answer { none, ok, end };
 
 bool on_button(const SDL_MouseButtonEvent& release, Uint32 own_window) {
@@ -85,6 +74,17 @@ bool show_until_answered(SDL_Window& window, const Bitmap& picture) {
 
 }  // namespace
 
+Bitmap paint_message(Typesetter& typesetter, const std::string& message, const std::string& place) {
+    Bitmap picture(box.w, box.h);
+    picture.fill(box, 0x101A4A, 1);
+    picture.fill(button, 0xFFC233, 1);
+    for (const Lettering& lettering : {Lettering{&message_style, message}, Lettering{&place_style, place},
+                                       Lettering{&button_style, "OK"}}) {
+        picture.blend_stretched(typesetter.set(lettering), lettering.style->box, 1);
+    }
+    return picture;
+}
+
 bool show_message_box(const std::filesystem::path& asset_dir, const std::string& message,
                       const std::string& place) noexcept {
     try {
@@ -92,7 +92,7 @@ bool show_message_box(const std::filesystem::path& asset_dir, const std::string&
         Typesetter typesetter(asset_dir / "fonts");
         const WindowHandle window(SDL_CreateWindow("Plenvik: Hinweis", SDL_WINDOWPOS_CENTERED,
                                                    SDL_WINDOWPOS_CENTERED, box.w, box.h, 0));
-        return window && show_until_answered(*window, paint(typesetter, message, place));
+        return window && show_until_answered(*window, paint_message(typesetter, message, place));
     } catch (const std::exception&) {
         return false;  // The message has been on standard error, too.
     }
