@@ -116,7 +116,7 @@ public:
         /// Creates a missing file, and opens a write-protected one for reading.
         to_write,
         /// Reads the file with what its journal holds, and changes no byte of either nor makes a file beside
-        /// them. A journal without its index is read from a copy of both among the system's temporary files.
+        /// them. A file with a journal is read from a copy of both among the system's temporary files.
         to_look,
     };
 

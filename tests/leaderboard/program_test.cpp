@@ -507,6 +507,18 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db"};
          },
          "was made with another key"},
+        {"with a journal cut short to its header beside the index of the whole, its key gone",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             const std::string journal = read_file(folder / "r.db-wal");
+             const std::string index = read_file(folder / "r.db-shm");
+             Database(folder / "r.db", 1s).execute("PRAGMA wal_checkpoint(TRUNCATE)");
+             write_file(folder / "r.db-wal", journal.substr(0, 32));
+             write_file(folder / "r.db-shm", index);
+             fs::rename(folder / "r.db.key", folder / "backup.key");
+             return Start{folder / "r.db"};
+         },
+         "was made with a key that"},
         {"on a port in use, with no check in rollback mode",
          [&busy](const fs::path& folder) {
              leave_served(folder / "r.db");
