@@ -342,6 +342,17 @@ TEST_F(KilledService, SaysThatTheDiskIsFullAndLeavesNoJournalBehind) {
     EXPECT_EQ(first_line(errors),
               "plenvik-rangliste: " + database.string() + ": the disk is full. Nothing was changed.");
     EXPECT_EQ(files_in(served), before);
+
+    // A new database, whose key is written before the database is.
+    disk->fill();
+    const auto before_anew = files_in(served);
+    const std::filesystem::path new_one = served / "new.db";
+    ServiceProcess refused_anew(new_one, 0, errors);
+    EXPECT_EQ(refused_anew.port(), 0);
+    EXPECT_FALSE(refused_anew.stop());
+    EXPECT_EQ(first_line(errors), "plenvik-rangliste: cannot write " + new_one.string() +
+                                      ".key: No space left on device. Nothing was changed.");
+    EXPECT_EQ(files_in(served), before_anew);
 }
 
 /// What an operator may put in place of the database while a killed service's journal remains.
