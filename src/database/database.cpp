@@ -218,10 +218,20 @@ void DatabaseFile::refuse_unless_regular() const {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const std::filesystem::path part = with(suffix);
         struct stat status {};
-        if (stat(part.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        const bool found = stat(part.c_str(), &status) == 0;
+        if (found && !S_ISREG(status.st_mode)) {
             throw DatabaseNotAFile(part, part.string() + " is not a regular file but " +
                                              std::string(kind_of(status.st_mode)) +
                                              ", and holds no database");
+        }
+        // SQLite would make the journal where the link points, beyond the service's sight, or fail to and
+        // name no file. A link to a database yet to be made is the operator's own, and the file is made
+        // there.
+        std::error_code unknown;
+        if (!found && !std::string_view(suffix).empty() && std::filesystem::is_symlink(part, unknown)) {
+            throw DatabaseNotAFile(part, part.string() + " is a symbolic link to " +
+                                             std::filesystem::read_symlink(part, unknown).string() +
+                                             ", which does not exist, and holds no journal");
         }
     }
 }

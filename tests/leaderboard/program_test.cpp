@@ -564,6 +564,15 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db"};
          },
          "it is damaged, and is not served. SQLite's quick check found: "},
+        {"with a link to nowhere in place of its journal",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             fs::remove(folder / "r.db-wal");
+             fs::create_symlink("gone/r.db-wal", folder / "r.db-wal");
+             return Start{folder / "r.db"};
+         },
+         "r.db-wal is a symbolic link to gone/r.db-wal, which does not exist, and holds no journal. Nothing "
+         "was changed."},
         {"a named pipe",
          [](const fs::path& folder) {
              mkfifo((folder / "r.db").c_str(), 0600);
