@@ -573,6 +573,16 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
          },
          "r.db-wal is a symbolic link to gone/r.db-wal, which does not exist, and holds no journal. Nothing "
          "was changed."},
+        {"with its list of tables damaged",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             Database(folder / "r.db", 1s).execute("PRAGMA wal_checkpoint(TRUNCATE)");
+             std::string bytes = read_file(folder / "r.db");
+             bytes.replace(100, 8, "\xff\xff\xff\xff\xff\xff\xff\xff");  // The first page's header.
+             write_file(folder / "r.db", bytes);
+             return Start{folder / "r.db"};
+         },
+         "it is damaged, and is not served. SQLite found: database disk image is malformed"},
         {"a named pipe",
          [](const fs::path& folder) {
              mkfifo((folder / "r.db").c_str(), 0600);
