@@ -498,6 +498,12 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "link/r.db"};
          },
          "was made with a key that"},
+        {"named through a link into a folder that is not there",
+         [](const fs::path& folder) {
+             fs::create_symlink("gone/r.db", folder / "r.db");
+             return Start{folder / "r.db"};
+         },
+         "gone/r.db: No such file or directory. Nothing was changed."},
         {"named as a URI",
          [](const fs::path& folder) {
              leave_served(folder / "r.db");
