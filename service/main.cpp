@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <span>
+#include <system_error>
 
 #include "http_server.h"
 #include "leaderboard/service.h"
@@ -96,6 +97,11 @@ bool serve_until(const sigset_t& stop_signals, HttpServer& server) {
     return serving.get();
 }
 
+/// A refusal of the start that names its file itself. The start has taken back whatever it made.
+void tell_refused(const std::exception& error) {
+    std::cerr << "plenvik-rangliste: " << error.what() << ". Nothing was changed.\n";
+}
+
 bool run(const Options& options) {
     HttpServer server;
     const int port = server.open_port(options.host, options.port);
@@ -125,12 +131,14 @@ int main(int argc, char** argv) {
     try {
         return run(*options) ? 0 : 1;
     } catch (const KeyFileUnusable& error) {
-        std::cerr << "plenvik-rangliste: " << error.what() << ". Nothing was changed.\n";
+        tell_refused(error);
     } catch (const plenvik::DatabaseNotAFile& error) {
-        std::cerr << "plenvik-rangliste: " << error.what() << ". Nothing was changed.\n";
+        tell_refused(error);
     } catch (const plenvik::DatabaseError& error) {
         std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what()
                   << ". Nothing was changed.\n";
+    } catch (const std::system_error& error) {
+        tell_refused(error);  // Such as a key that cannot be written, on a full disk.
     } catch (const std::exception& error) {
         std::cerr << "plenvik-rangliste: " << error.what() << '\n';
     }

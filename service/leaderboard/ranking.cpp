@@ -48,14 +48,20 @@ void refuse_foreign_schema(Database& looking) {
 
 /// Damage that the look does not read past would let the service start and fail every request.
 void refuse_damage(Database& looking) {
+    const std::string not_served = "it is damaged, and is not served. SQLite";
     std::string found;
-    Statement verdict = looking.query("PRAGMA quick_check(3)");
-    while (verdict.step() && verdict.text(0) != "ok") {
-        found += (found.empty() ? "" : "; ") + verdict.text(0);
+    try {
+        Statement verdict = looking.query("PRAGMA quick_check(3)");
+        while (verdict.step() && verdict.text(0) != "ok") {
+            found += (found.empty() ? "" : "; ") + verdict.text(0);
+        }
+    } catch (const DatabaseDamaged& error) {
+        // Damage to the list of tables keeps the check from starting.
+        throw DatabaseDamaged(not_served + " found: " + error.what());
     }
     std::ranges::replace(found, '\n', ' ');  // So that what it found stays on the operator's one line.
     if (!found.empty()) {
-        throw DatabaseDamaged("it is damaged, and is not served. SQLite's quick check found: " + found);
+        throw DatabaseDamaged(not_served + "'s quick check found: " + found);
     }
 }
 

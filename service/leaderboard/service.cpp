@@ -109,7 +109,8 @@ void serve_alone(FileLock& lock, const DatabaseFile& database) {
                 "cannot open " + name + ": " + error.code().message() + ". Nothing was changed.",
                 error.code());
         }
-        throw DatabaseError(error.code().message(), error.code());
+        // The name that SQLite would open, which a link may have led elsewhere.
+        throw DatabaseError("cannot open " + name + ": " + error.code().message(), error.code());
     }
 }
 

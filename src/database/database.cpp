@@ -150,14 +150,16 @@ bool exists(const DatabaseFile& file, std::string_view suffix) {
     return std::filesystem::exists(file.with(suffix));
 }
 
-/// SQLite would make the index that a journal lacks, and write the journal into the file as it closes; and
-/// it would roll a rollback journal left by an edit cut off back into the file at the first read.
+/// The first to open a database rebuilds the index from its journal, since one left behind may belong to
+/// another state of it, and writes the journal into the file as it closes; it rolls a rollback journal left
+/// by an edit cut off back into the file at the first read. Read through a left index instead, a journal that
+/// does not match it would be read as it never is, or retried for seconds and then given up.
 bool journal_written_in_at_open(const DatabaseFile& file) {
-    return (exists(file, "-wal") && !exists(file, "-shm")) || exists(file, "-journal");
+    return exists(file, "-wal") || exists(file, "-journal");
 }
 
-/// A write-protected index lets SQLite read the journal into memory and leave both as they are. Without a
-/// journal the file holds it all, and as immutable it is read without a journal or an index being made.
+/// Without a journal the file holds it all, and as immutable it is read without a journal or an index being
+/// made.
 std::string uri_to_look_at(const DatabaseFile& file) {
     // Without an empty host before it, a path that starts with two slashes would make its first name a host.
     std::string uri = "file://";
@@ -167,7 +169,7 @@ std::string uri_to_look_at(const DatabaseFile& file) {
                : character == '#' ? "%23"
                                   : std::string{character};
     }
-    return uri + (exists(file, "-wal") ? "?mode=ro&readonly_shm=1" : "?immutable=1");
+    return uri + "?immutable=1";
 }
 
 std::filesystem::path new_temporary_folder() {
@@ -216,10 +218,20 @@ void DatabaseFile::refuse_unless_regular() const {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const std::filesystem::path part = with(suffix);
         struct stat status {};
-        if (stat(part.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        const bool found = stat(part.c_str(), &status) == 0;
+        if (found && !S_ISREG(status.st_mode)) {
             throw DatabaseNotAFile(part, part.string() + " is not a regular file but " +
                                              std::string(kind_of(status.st_mode)) +
                                              ", and holds no database");
+        }
+        // SQLite would make the journal where the link points, beyond the service's sight, or fail to and
+        // name no file. A link to a database yet to be made is the operator's own, and the file is made
+        // there.
+        std::error_code unknown;
+        if (!found && !std::string_view(suffix).empty() && std::filesystem::is_symlink(part, unknown)) {
+            throw DatabaseNotAFile(part, part.string() + " is a symbolic link to " +
+                                             std::filesystem::read_symlink(part, unknown).string() +
+                                             ", which does not exist, and holds no journal");
         }
     }
 }
@@ -311,8 +323,8 @@ std::filesystem::path Database::copy_to_look_at(const DatabaseFile& file) {
         const std::string journal =
             exists(file, "-journal")
                 ? file.with("-journal").filename().string() + " holds an edit that was cut off"
-                : file.with("-wal").filename().string() + " lies there without " +
-                      file.with("-shm").filename().string();
+                : file.with("-wal").filename().string() + " holds writes that are not yet in " +
+                      file.path().filename().string();
         throw DatabaseError(journal +
                                 ", and no copy to read them from could be made among the temporary "
                                 "files: " +

@@ -47,7 +47,8 @@ public:
 };
 
 /// The file in the place of a database, or of a journal of it, is no regular file: a folder, a named pipe, a
-/// device. SQLite would read a pipe for ever, so nothing opens one. what() names it.
+/// device, or for a journal a link to nowhere. SQLite would read a pipe for ever, so nothing opens one.
+/// what() names it.
 class DatabaseNotAFile : public DatabaseError {
 public:
     DatabaseNotAFile(std::filesystem::path file, const std::string& what)
@@ -75,8 +76,8 @@ public:
     /// The file's name with "-wal", "-shm" or "-journal" added: where SQLite keeps that journal.
     std::filesystem::path with(std::string_view suffix) const;
 
-    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file. Blocks on
-    /// none.
+    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a
+    /// journal's name is a link to nowhere. Blocks on none.
     void refuse_unless_regular() const;
 
 private:
@@ -116,7 +117,7 @@ public:
         /// Creates a missing file, and opens a write-protected one for reading.
         to_write,
         /// Reads the file with what its journal holds, and changes no byte of either nor makes a file beside
-        /// them. A journal without its index is read from a copy of both among the system's temporary files.
+        /// them. A file with a journal is read from a copy of both among the system's temporary files.
         to_look,
     };
 

@@ -342,6 +342,17 @@ TEST_F(KilledService, SaysThatTheDiskIsFullAndLeavesNoJournalBehind) {
     EXPECT_EQ(first_line(errors),
               "plenvik-rangliste: " + database.string() + ": the disk is full. Nothing was changed.");
     EXPECT_EQ(files_in(served), before);
+
+    // A new database, whose key is written before the database is.
+    disk->fill();
+    const auto before_anew = files_in(served);
+    const std::filesystem::path new_one = served / "new.db";
+    ServiceProcess refused_anew(new_one, 0, errors);
+    EXPECT_EQ(refused_anew.port(), 0);
+    EXPECT_FALSE(refused_anew.stop());
+    EXPECT_EQ(first_line(errors), "plenvik-rangliste: cannot write " + new_one.string() +
+                                      ".key: No space left on device. Nothing was changed.");
+    EXPECT_EQ(files_in(served), before_anew);
 }
 
 /// What an operator may put in place of the database while a killed service's journal remains.
@@ -487,6 +498,12 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "link/r.db"};
          },
          "was made with a key that"},
+        {"named through a link into a folder that is not there",
+         [](const fs::path& folder) {
+             fs::create_symlink("gone/r.db", folder / "r.db");
+             return Start{folder / "r.db"};
+         },
+         "gone/r.db: No such file or directory. Nothing was changed."},
         {"named as a URI",
          [](const fs::path& folder) {
              leave_served(folder / "r.db");
@@ -507,6 +524,18 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db"};
          },
          "was made with another key"},
+        {"with a journal cut short to its header beside the index of the whole, its key gone",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             const std::string journal = read_file(folder / "r.db-wal");
+             const std::string index = read_file(folder / "r.db-shm");
+             Database(folder / "r.db", 1s).execute("PRAGMA wal_checkpoint(TRUNCATE)");
+             write_file(folder / "r.db-wal", journal.substr(0, 32));
+             write_file(folder / "r.db-shm", index);
+             fs::rename(folder / "r.db.key", folder / "backup.key");
+             return Start{folder / "r.db"};
+         },
+         "was made with a key that"},
         {"on a port in use, with no check in rollback mode",
          [&busy](const fs::path& folder) {
              leave_served(folder / "r.db");
@@ -541,6 +570,25 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db"};
          },
          "it is damaged, and is not served. SQLite's quick check found: "},
+        {"with a link to nowhere in place of its journal",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             fs::remove(folder / "r.db-wal");
+             fs::create_symlink("gone/r.db-wal", folder / "r.db-wal");
+             return Start{folder / "r.db"};
+         },
+         "r.db-wal is a symbolic link to gone/r.db-wal, which does not exist, and holds no journal. Nothing "
+         "was changed."},
+        {"with its list of tables damaged",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             Database(folder / "r.db", 1s).execute("PRAGMA wal_checkpoint(TRUNCATE)");
+             std::string bytes = read_file(folder / "r.db");
+             bytes.replace(100, 8, "\xff\xff\xff\xff\xff\xff\xff\xff");  // The first page's header.
+             write_file(folder / "r.db", bytes);
+             return Start{folder / "r.db"};
+         },
+         "it is damaged, and is not served. SQLite found: database disk image is malformed"},
         {"a named pipe",
          [](const fs::path& folder) {
              mkfifo((folder / "r.db").c_str(), 0600);
