@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -494,6 +495,27 @@ TEST_F(StoredGame, TheNoticeOfACopyComesBackUntilItsOkWhateverBefallsTheFileOfOk
             EXPECT_THAT(store.take_notices(), ElementsAre(telling(number)));
         }
         fs::remove(copy(number));
+    }
+}
+
+TEST_F(StoredGame, TheSentenceThatNamesACopySaysWhatItIsAlsoAfterTheWordOnALostOk) {
+    // A pronoun there would point at hinweise.db, of which the sentence before it speaks.
+    fs::create_directory(folder / "hinweise.db");
+    std::vector<Notice> notices;
+    {
+        SqliteStore store(folder);
+        store.keep_aside();  // read in part, told now
+        notices = store.take_notices();
+    }
+    write_file(file, "This is no database.");  // damaged, told now
+    std::ranges::move(SqliteStore(folder).take_notices(), std::back_inserter(notices));
+    std::ranges::move(SqliteStore(folder).take_notices(), std::back_inserter(notices));  // told earlier
+    ASSERT_EQ(notices.size(), 5U);
+    for (const Notice& notice : notices) {
+        const std::size_t lost = notice.text.find("hinweise.db ist keine normale Datei. ");
+        ASSERT_NE(lost, std::string::npos) << notice.text;
+        EXPECT_THAT(notice.text.substr(lost), testing::ContainsRegex("Datei\\. [^.]*Spielstand"))
+            << notice.text;
     }
 }
 

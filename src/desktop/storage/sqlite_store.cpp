@@ -150,12 +150,13 @@ std::string where_it_lies(const std::filesystem::path& copy) {
 StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits mit diesem Spielstand.") {}
 
 const SqliteStore::Telling SqliteStore::damaged_now{
-    "Der Spielstand war beschädigt, deshalb beginnst du mit einem neuen.", "Der alte liegt unverändert"};
+    "Der Spielstand war beschädigt, deshalb beginnst du mit einem neuen.",
+    "Der alte Spielstand liegt unverändert"};
 const SqliteStore::Telling SqliteStore::read_in_part_now{
     "Der Spielstand ließ sich nur zum Teil lesen; der Rest ist auf den Anfang zurückgesetzt.",
-    "Eine Kopie, wie er war, liegt"};
+    "Eine unveränderte Kopie des Spielstands liegt"};
 const SqliteStore::Telling SqliteStore::kept_earlier{"Ein früherer Spielstand ließ sich nicht ganz lesen.",
-                                                     "Er liegt unverändert"};
+                                                     "Der frühere Spielstand liegt unverändert"};
 
 SqliteStore::SqliteStore(const std::filesystem::path& folder)
     : file_(folder / "plenvik.db"), lock_(folder), kept_(file_) {
