@@ -454,7 +454,8 @@ TEST(InProcessClient, TellsThatAnotherProgramHoldsTheBoard) {
     EXPECT_EQ(
         notice->text,
         "Die Rangliste lässt sich nicht öffnen, denn ein anderes Programm benutzt sie gerade, zum Beispiel "
-        "der Dienst plenvik-rangliste. Beende es und öffne die Rangliste noch einmal. Sie liegt im Ordner:");
+        "der Dienst plenvik-rangliste. Beende dieses Programm und öffne die Rangliste noch einmal. Sie liegt "
+        "im Ordner:");
     EXPECT_EQ(notice->place, folder.path().string());
 }
 
