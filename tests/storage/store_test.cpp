@@ -266,7 +266,7 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
             EXPECT_THAT(
                 notices,
                 ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: " + std::string(reason) +
-                                      ". Er bleibt unverändert, wo er ist, "
+                                      ". Der Spielstand bleibt unverändert, wo er ist, "
                                       "und bis zum nächsten Start wird "
                                       "nichts gespeichert. Er liegt in "
                                       "diesem Ordner:")));
@@ -302,12 +302,13 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
     {
         std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0644});
         SqliteStore store(folder);
-        EXPECT_THAT(store.take_notices(),
-                    ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: er ist beschädigt "
-                                          "und lässt sich nicht beiseitelegen, denn der Ordner ist "
-                                          "schreibgeschützt. Er bleibt unverändert, wo er ist, und "
-                                          "solange das so ist, wird nichts gespeichert. Er liegt "
-                                          "in diesem Ordner:")));
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: er ist beschädigt "
+                                  "und lässt sich nicht beiseitelegen, denn der Ordner ist "
+                                  "schreibgeschützt. Der Spielstand bleibt unverändert, wo er ist, und "
+                                  "solange das so ist, wird nichts gespeichert. Er liegt "
+                                  "in diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), "This is no database.");
         read_only.reset();
@@ -327,7 +328,7 @@ TEST_F(StoredGame, AFolderWhosePathIsTooLongForTheFileIsNamedWithThatCause) {
     SqliteStore store(folder);
     EXPECT_THAT(store.take_notices(),
                 ElementsAre(in_folder(HasSubstr(": der Pfad ist mit 1220 Zeichen zu lang, es gehen "
-                                                "höchstens 504. Er bleibt unverändert"))));
+                                                "höchstens 504. Der Spielstand bleibt unverändert"))));
     store.flush(new_game);
     EXPECT_EQ(read_file(folder / "plenvik.db"), "kept");
 }
@@ -571,7 +572,7 @@ TEST_F(StoredGame, AGameNotReadWholeThatCannotBeCopiedStaysUntouchedAndNothingIs
         EXPECT_THAT(store.take_notices(),
                     ElementsAre(in_folder("Der Spielstand ließ sich nur zum Teil lesen und lässt "
                                           "sich nicht kopieren, denn der Ordner ist "
-                                          "schreibgeschützt. Er bleibt unverändert, wo er ist, "
+                                          "schreibgeschützt. Der Spielstand bleibt unverändert, wo er ist, "
                                           "und solange das so ist, wird nichts gespeichert. Er "
                                           "liegt in diesem Ordner:")));
         store.flush(new_game);

@@ -145,6 +145,13 @@ std::string where_it_lies(const std::filesystem::path& copy) {
     return " als " + copy.filename().string() + " in diesem Ordner:";
 }
 
+/// The end of every notice of a stored game that is left as it was found, up to the folder shown below. It
+/// names the game again, since the cause before it may end on another noun, such as "der Ordner".
+std::string stays_where_it_is(std::string_view until) {
+    return " Der Spielstand bleibt unverändert, wo er ist, und " + std::string(until) +
+           " wird nichts gespeichert. Er liegt in diesem Ordner:";
+}
+
 }  // namespace
 
 StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits mit diesem Spielstand.") {}
@@ -231,9 +238,7 @@ void SqliteStore::keep_found() {
         // Each flush tries again, and saves nothing until a copy is made.
         notices_.push_back(
             {"Der Spielstand ließ sich nur zum Teil lesen und lässt sich nicht kopieren, denn " +
-                 why_not_written(error, "der Ordner") +
-                 ". Er bleibt unverändert, wo er ist, und solange das so ist, wird nichts "
-                 "gespeichert. Er liegt in diesem Ordner:",
+                 why_not_written(error, "der Ordner") + '.' + stays_where_it_is("solange das so ist,"),
              file_.parent_path().string()});
     }
 }
@@ -286,11 +291,10 @@ void SqliteStore::cannot_read(const std::exception& error) {
     if (std::filesystem::exists(file_, unknown) || unknown || dynamic_cast<const PathTooLong*>(&error)) {
         // A damaged file is moved aside once it can be, and then this run saves.
         const bool for_this_run = dynamic_cast<const StaysDamaged*>(&error) == nullptr;
-        notices_.push_back({"Der Spielstand lässt sich nicht laden: " + why_not_loaded(error) +
-                                ". Er bleibt unverändert, wo er ist, und " +
-                                (for_this_run ? "bis zum nächsten Start" : "solange das so ist,") +
-                                " wird nichts gespeichert. Er liegt in diesem Ordner:",
-                            file_.parent_path().string()});
+        notices_.push_back(
+            {"Der Spielstand lässt sich nicht laden: " + why_not_loaded(error) + '.' +
+                 stays_where_it_is(for_this_run ? "bis zum nächsten Start" : "solange das so ist,"),
+             file_.parent_path().string()});
     }
 }
 
