@@ -311,6 +311,7 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
                                   "in diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), "This is no database.");
+        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: der Ordner ist schreibgeschützt.");
         read_only.reset();
         store.flush(new_game);
     }
@@ -577,7 +578,7 @@ TEST_F(StoredGame, AGameNotReadWholeThatCannotBeCopiedStaysUntouchedAndNothingIs
                                           "liegt in diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), found);
-        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: er ist schreibgeschützt.");
+        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: der Ordner ist schreibgeschützt.");
 
         // Once the folder takes a copy, the player learns where it lies, and saving resumes.
         read_only.reset();

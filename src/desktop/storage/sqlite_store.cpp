@@ -114,7 +114,10 @@ std::string in_words(const std::exception& error) {
     if (dynamic_cast<const StoreInUse*>(&error) != nullptr) {
         return "Plenvik läuft ein zweites Mal mit diesem Spielstand";
     }
-    return why_not_written(error, "er");
+    // A copy or move aside fails in the folder, where the game itself may well take a write.
+    const bool aside = dynamic_cast<const StaysDamaged*>(&error) != nullptr ||
+                       dynamic_cast<const std::filesystem::filesystem_error*>(&error) != nullptr;
+    return why_not_written(error, aside ? "der Ordner" : "er");
 }
 
 /// Why the record could not be loaded at the start, in a few words for the player.
