@@ -454,7 +454,8 @@ TEST(InProcessClient, TellsThatAnotherProgramHoldsTheBoard) {
     EXPECT_EQ(
         notice->text,
         "Die Rangliste lässt sich nicht öffnen, denn ein anderes Programm benutzt sie gerade, zum Beispiel "
-        "der Dienst plenvik-rangliste. Beende es und öffne die Rangliste noch einmal. Sie liegt im Ordner:");
+        "der Dienst plenvik-rangliste. Beende dieses Programm und öffne die Rangliste noch einmal. Sie liegt "
+        "im Ordner:");
     EXPECT_EQ(notice->place, folder.path().string());
 }
 
@@ -495,8 +496,9 @@ TEST(NotAFile, HoldsNoGameUpAndIsToldWithItsFolder) {
              std::vector<Notice> notices = SqliteStore(folder).take_notices();
              return notices.empty() ? std::nullopt : std::optional(notices.front());
          },
-         "Der Spielstand lässt sich nicht laden: plenvik.db ist keine normale Datei. Er bleibt unverändert, "
-         "wo er ist, und bis zum nächsten Start wird nichts gespeichert. Er liegt in diesem Ordner:"},
+         "Der Spielstand lässt sich nicht laden: plenvik.db ist keine normale Datei. Der Spielstand bleibt "
+         "unverändert, wo er ist, und bis zum nächsten Start wird nichts gespeichert. Er liegt in diesem "
+         "Ordner:"},
     };
     for (const Case& pipe : cases) {
         SCOPED_TRACE(pipe.file);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -265,7 +266,7 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
             EXPECT_THAT(
                 notices,
                 ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: " + std::string(reason) +
-                                      ". Er bleibt unverändert, wo er ist, "
+                                      ". Der Spielstand bleibt unverändert, wo er ist, "
                                       "und bis zum nächsten Start wird "
                                       "nichts gespeichert. Er liegt in "
                                       "diesem Ordner:")));
@@ -301,14 +302,16 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
     {
         std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0644});
         SqliteStore store(folder);
-        EXPECT_THAT(store.take_notices(),
-                    ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: er ist beschädigt "
-                                          "und lässt sich nicht beiseitelegen, denn der Ordner ist "
-                                          "schreibgeschützt. Er bleibt unverändert, wo er ist, und "
-                                          "solange das so ist, wird nichts gespeichert. Er liegt "
-                                          "in diesem Ordner:")));
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: er ist beschädigt "
+                                  "und lässt sich nicht beiseitelegen, denn der Ordner ist "
+                                  "schreibgeschützt. Der Spielstand bleibt unverändert, wo er ist, und "
+                                  "solange das so ist, wird nichts gespeichert. Er liegt "
+                                  "in diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), "This is no database.");
+        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: der Ordner ist schreibgeschützt.");
         read_only.reset();
         store.flush(new_game);
     }
@@ -326,7 +329,7 @@ TEST_F(StoredGame, AFolderWhosePathIsTooLongForTheFileIsNamedWithThatCause) {
     SqliteStore store(folder);
     EXPECT_THAT(store.take_notices(),
                 ElementsAre(in_folder(HasSubstr(": der Pfad ist mit 1220 Zeichen zu lang, es gehen "
-                                                "höchstens 504. Er bleibt unverändert"))));
+                                                "höchstens 504. Der Spielstand bleibt unverändert"))));
     store.flush(new_game);
     EXPECT_EQ(read_file(folder / "plenvik.db"), "kept");
 }
@@ -497,6 +500,27 @@ TEST_F(StoredGame, TheNoticeOfACopyComesBackUntilItsOkWhateverBefallsTheFileOfOk
     }
 }
 
+TEST_F(StoredGame, TheSentenceThatNamesACopySaysWhatItIsAlsoAfterTheWordOnALostOk) {
+    // A pronoun there would point at hinweise.db, of which the sentence before it speaks.
+    fs::create_directory(folder / "hinweise.db");
+    std::vector<Notice> notices;
+    {
+        SqliteStore store(folder);
+        store.keep_aside();  // read in part, told now
+        notices = store.take_notices();
+    }
+    write_file(file, "This is no database.");  // damaged, told now
+    std::ranges::move(SqliteStore(folder).take_notices(), std::back_inserter(notices));
+    std::ranges::move(SqliteStore(folder).take_notices(), std::back_inserter(notices));  // told earlier
+    ASSERT_EQ(notices.size(), 5U);
+    for (const Notice& notice : notices) {
+        const std::size_t lost = notice.text.find("hinweise.db ist keine normale Datei. ");
+        ASSERT_NE(lost, std::string::npos) << notice.text;
+        EXPECT_THAT(notice.text.substr(lost), testing::ContainsRegex("Datei\\. [^.]*Spielstand"))
+            << notice.text;
+    }
+}
+
 TEST_F(StoredGame, AFileOfNoticesOfAnEarlierVersionKeepsItsOks) {
     write_file(copy(1), "confirmed");
     write_file(copy(2), "not yet confirmed");
@@ -549,12 +573,12 @@ TEST_F(StoredGame, AGameNotReadWholeThatCannotBeCopiedStaysUntouchedAndNothingIs
         EXPECT_THAT(store.take_notices(),
                     ElementsAre(in_folder("Der Spielstand ließ sich nur zum Teil lesen und lässt "
                                           "sich nicht kopieren, denn der Ordner ist "
-                                          "schreibgeschützt. Er bleibt unverändert, wo er ist, "
+                                          "schreibgeschützt. Der Spielstand bleibt unverändert, wo er ist, "
                                           "und solange das so ist, wird nichts gespeichert. Er "
                                           "liegt in diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), found);
-        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: er ist schreibgeschützt.");
+        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: der Ordner ist schreibgeschützt.");
 
         // Once the folder takes a copy, the player learns where it lies, and saving resumes.
         read_only.reset();

@@ -54,7 +54,7 @@ std::string key_trouble(const std::exception& error) {
 std::string files_trouble(const std::exception& error) {
     if (dynamic_cast<const leaderboard::DatabaseInUse*>(&error) != nullptr) {
         return "ein anderes Programm benutzt sie gerade, zum Beispiel der Dienst plenvik-rangliste. "
-               "Beende es und öffne die Rangliste noch einmal. Sie liegt im Ordner:";
+               "Beende dieses Programm und öffne die Rangliste noch einmal. Sie liegt im Ordner:";
     }
     if (const auto* not_a_file = dynamic_cast<const DatabaseNotAFile*>(&error)) {
         return not_a_file->file().filename().string() +

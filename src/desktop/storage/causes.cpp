@@ -94,7 +94,7 @@ std::string why_not_read(const std::exception& error) {
         case EIO:
             return "der Datenträger meldet einen Lesefehler";
         default:
-            return "er lässt sich nicht lesen";
+            return "das Lesen vom Datenträger schlägt fehl";
     }
 }
 

@@ -114,7 +114,10 @@ std::string in_words(const std::exception& error) {
     if (dynamic_cast<const StoreInUse*>(&error) != nullptr) {
         return "Plenvik läuft ein zweites Mal mit diesem Spielstand";
     }
-    return why_not_written(error, "er");
+    // A copy or move aside fails in the folder, where the game itself may well take a write.
+    const bool aside = dynamic_cast<const StaysDamaged*>(&error) != nullptr ||
+                       dynamic_cast<const std::filesystem::filesystem_error*>(&error) != nullptr;
+    return why_not_written(error, aside ? "der Ordner" : "er");
 }
 
 /// Why the record could not be loaded at the start, in a few words for the player.
@@ -145,17 +148,25 @@ std::string where_it_lies(const std::filesystem::path& copy) {
     return " als " + copy.filename().string() + " in diesem Ordner:";
 }
 
+/// The end of every notice of a stored game that is left as it was found, up to the folder shown below. It
+/// names the game again, since the cause before it may end on another noun, such as "der Ordner".
+std::string stays_where_it_is(std::string_view until) {
+    return " Der Spielstand bleibt unverändert, wo er ist, und " + std::string(until) +
+           " wird nichts gespeichert. Er liegt in diesem Ordner:";
+}
+
 }  // namespace
 
 StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits mit diesem Spielstand.") {}
 
 const SqliteStore::Telling SqliteStore::damaged_now{
-    "Der Spielstand war beschädigt, deshalb beginnst du mit einem neuen.", "Der alte liegt unverändert"};
+    "Der Spielstand war beschädigt, deshalb beginnst du mit einem neuen.",
+    "Der alte Spielstand liegt unverändert"};
 const SqliteStore::Telling SqliteStore::read_in_part_now{
     "Der Spielstand ließ sich nur zum Teil lesen; der Rest ist auf den Anfang zurückgesetzt.",
-    "Eine Kopie, wie er war, liegt"};
+    "Eine unveränderte Kopie des Spielstands liegt"};
 const SqliteStore::Telling SqliteStore::kept_earlier{"Ein früherer Spielstand ließ sich nicht ganz lesen.",
-                                                     "Er liegt unverändert"};
+                                                     "Der frühere Spielstand liegt unverändert"};
 
 SqliteStore::SqliteStore(const std::filesystem::path& folder)
     : file_(folder / "plenvik.db"), lock_(folder), kept_(file_) {
@@ -230,9 +241,7 @@ void SqliteStore::keep_found() {
         // Each flush tries again, and saves nothing until a copy is made.
         notices_.push_back(
             {"Der Spielstand ließ sich nur zum Teil lesen und lässt sich nicht kopieren, denn " +
-                 why_not_written(error, "der Ordner") +
-                 ". Er bleibt unverändert, wo er ist, und solange das so ist, wird nichts "
-                 "gespeichert. Er liegt in diesem Ordner:",
+                 why_not_written(error, "der Ordner") + '.' + stays_where_it_is("solange das so ist,"),
              file_.parent_path().string()});
     }
 }
@@ -285,11 +294,10 @@ void SqliteStore::cannot_read(const std::exception& error) {
     if (std::filesystem::exists(file_, unknown) || unknown || dynamic_cast<const PathTooLong*>(&error)) {
         // A damaged file is moved aside once it can be, and then this run saves.
         const bool for_this_run = dynamic_cast<const StaysDamaged*>(&error) == nullptr;
-        notices_.push_back({"Der Spielstand lässt sich nicht laden: " + why_not_loaded(error) +
-                                ". Er bleibt unverändert, wo er ist, und " +
-                                (for_this_run ? "bis zum nächsten Start" : "solange das so ist,") +
-                                " wird nichts gespeichert. Er liegt in diesem Ordner:",
-                            file_.parent_path().string()});
+        notices_.push_back(
+            {"Der Spielstand lässt sich nicht laden: " + why_not_loaded(error) + '.' +
+                 stays_where_it_is(for_this_run ? "bis zum nächsten Start" : "solange das so ist,"),
+             file_.parent_path().string()});
     }
 }
 

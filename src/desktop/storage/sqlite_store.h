@@ -54,7 +54,8 @@ public:
     const std::string& trouble() const { return trouble_; }
 
 private:
-    /// How a notice tells of a copy: what happened, and how the sentence that names the copy begins.
+    /// How a notice tells of a copy: what happened, and how the sentence that names the copy begins. That
+    /// names the stored game again, since a word on an OK that cannot be kept may come between.
     struct Telling {
         const char* what_happened;
         const char* it_lies;
