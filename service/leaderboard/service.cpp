@@ -171,9 +171,11 @@ bool is_absent(const std::filesystem::path& file) {
 
 }  // namespace
 
-Service::MadeHere::MadeHere(const DatabaseFile& database, std::filesystem::path key_file)
-    : key_file_(std::move(key_file)) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+void Service::MadeHere::arm(const DatabaseFile& database, bool database_made) {
+    if (database_made) {
+        files_.push_back(database.path());
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         if (std::filesystem::path part = database.with(suffix); is_absent(part)) {
             files_.push_back(std::move(part));
         }
@@ -181,6 +183,7 @@ Service::MadeHere::MadeHere(const DatabaseFile& database, std::filesystem::path 
     if (is_absent(key_file_)) {
         files_.push_back(key_file_);
     }
+    armed_ = true;
 }
 
 Service::MadeHere::~MadeHere() {
@@ -197,7 +200,7 @@ Service::MadeHere::~MadeHere() {
 IdKey Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
                      NewKey new_key) {
     serve_alone(lock_, file_);
-    made_.arm();  // Only now: a file that another service made is its own.
+    made_.arm(file_, lock_.made_file());
     check_writable_files(file_);
     return key_of(file_, named, key_file, new_key);
 }
@@ -206,7 +209,7 @@ Service::Service(const std::filesystem::path& database_file, const std::filesyst
                  NewKey new_key)
     : file_(database_file),
       lock_(file_.path(), FileLock::Missing::is_made),
-      made_(file_, key_file.empty() ? beside(database_file) : key_file),
+      made_(key_file.empty() ? beside(database_file) : key_file),
       key_(start(database_file, made_.key_file(), new_key)),
       ranking_(file_, key_check(key_)) {
     // The look has seen all that the database holds, its journal too, and the lock keeps others out since.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "database/database.h"
@@ -92,13 +93,15 @@ private:
     /// The files of the database and the key that a start made, which go again unless it is kept.
     class MadeHere {
     public:
-        MadeHere(const DatabaseFile& database, std::filesystem::path key_file);
+        explicit MadeHere(std::filesystem::path key_file) : key_file_(std::move(key_file)) {}
         MadeHere(const MadeHere&) = delete;
         MadeHere& operator=(const MadeHere&) = delete;
         ~MadeHere();
 
         const std::filesystem::path& key_file() const { return key_file_; }
-        void arm() { armed_ = true; }
+        /// Notes what is missing, and takes it back unless kept. Only under the lock: until then, a file
+        /// that is missing may be made by another service, and would be its own.
+        void arm(const DatabaseFile& database, bool database_made);
         void keep() { armed_ = false; }
 
     private:

@@ -19,9 +19,15 @@ FileLock::~FileLock() {
 
 bool FileLock::try_lock() {
     unlock();
-    const int making = missing_ == Missing::is_made ? O_CREAT : 0;
     // Without waiting, so that a named pipe in its place cannot hold anyone up.
-    descriptor_ = open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | making, 0644);
+    constexpr int reading = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    // Made only where nothing lies, so that a file that someone else made a moment ago is never taken for one
+    // made here.
+    descriptor_ = missing_ == Missing::is_made ? open(file_.c_str(), reading | O_CREAT | O_EXCL, 0644) : -1;
+    made_file_ = descriptor_ >= 0;
+    if (!made_file_ && (missing_ == Missing::fails || errno == EEXIST)) {
+        descriptor_ = open(file_.c_str(), reading);
+    }
     if (descriptor_ < 0) {
         throw std::system_error(errno, std::generic_category());
     }

@@ -24,6 +24,9 @@ public:
     /// False again once the locked file has been deleted or replaced.
     bool held() const;
 
+    /// Whether the last `try_lock` made the file, and not someone else before it.
+    bool made_file() const { return made_file_; }
+
     /// Why the last `try_lock` could take no lock, where the file system has none that could hold; else
     /// empty. The file was opened all the same, and nothing keeps a second user out.
     std::error_code unguarded() const { return unguarded_; }
@@ -37,6 +40,7 @@ private:
     int descriptor_ = -1;
     int writer_ = -1;  ///< Holds the byte's lock, where one is taken.
     std::error_code unguarded_;
+    bool made_file_ = false;
 };
 
 }  // namespace plenvik

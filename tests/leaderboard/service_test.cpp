@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/file_lock.h"
 #include "leaderboard/as_nobody.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
@@ -364,6 +365,24 @@ TEST(OneService, ServesADatabaseUntilItIsDestroyed) {
     EXPECT_EQ(first->answer(page_request(10)).status, Status::ok);
     first.reset();
     EXPECT_EQ(Service(board).answer(page_request(10)).status, Status::ok);
+}
+
+// A refused start takes back only what it made itself, so it must know a database that another made a moment
+// before it took the lock from one that it made.
+TEST(DatabaseLock, SaysWhetherItMadeTheFileOrFoundItThere) {
+    const TempFolder folder;
+    const std::filesystem::path board = folder.path() / "board.db";
+    {
+        FileLock maker(board, FileLock::Missing::is_made);
+        ASSERT_TRUE(maker.try_lock());
+        EXPECT_TRUE(maker.made_file());
+        FileLock second(board, FileLock::Missing::is_made);
+        EXPECT_FALSE(second.try_lock());
+        EXPECT_FALSE(second.made_file());
+    }
+    FileLock finder(board, FileLock::Missing::is_made);
+    ASSERT_TRUE(finder.try_lock());
+    EXPECT_FALSE(finder.made_file());
 }
 
 TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
