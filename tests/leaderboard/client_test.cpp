@@ -338,10 +338,8 @@ TEST(InProcessClient, GivesABoardOfEarlierVersionsAKeyOnlyWhileItHoldsNoRowButTh
 TEST(InProcessClient, TellsThatTheBoardIsWriteProtected) {
     const TempFolder temp;
     std::optional<SmallDisk> disk;
-    try {
-        disk.emplace(temp.path());
-    } catch (const std::system_error& error) {
-        GTEST_SKIP() << error.what();
+    if (const std::string why = make_small_disk(disk, temp.path()); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     ASSERT_THAT(open_board_once(temp.path()).replies, ElementsAre(StartsWith(own_row)));
     const SmallDisk::ReadOnly read_only(temp.path());

@@ -288,10 +288,8 @@ TEST_F(ServiceProgram, RefusesRowsWithoutACheckOfTheirKeyUnlessToldToMakeANewOne
 
 TEST_F(KilledService, RefusesADatabaseThatItCannotWriteAndChangesNothing) {
     std::optional<SmallDisk> disk;
-    try {
-        disk.emplace(served);
-    } catch (const std::system_error& error) {
-        GTEST_SKIP() << error.what();
+    if (const std::string why = make_small_disk(disk, served); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     SetUp();  // Again, on the small disk.
     const auto before = files_in(served);
@@ -327,10 +325,8 @@ TEST_F(KilledService, RefusesADatabaseThatItCannotWriteAndChangesNothing) {
 
 TEST_F(KilledService, SaysThatTheDiskIsFullAndLeavesNoJournalBehind) {
     std::optional<SmallDisk> disk;
-    try {
-        disk.emplace(served);
-    } catch (const std::system_error& error) {
-        GTEST_SKIP() << error.what();
+    if (const std::string why = make_small_disk(disk, served); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     SetUp();                                                 // Again, on the small disk.
     Database(database, 1s).execute("DROP TABLE key_check");  // As a database from before the check.

@@ -639,10 +639,8 @@ TEST_F(StoredGame, AFullDiskIsNamedAsSuchAlsoWhenTheCopyAsideFails) {
     folder = temp.path() / "disk";
     file = folder / "plenvik.db";
     std::optional<SmallDisk> disk;
-    try {
-        disk.emplace(folder);
-    } catch (const std::system_error& error) {
-        GTEST_SKIP() << error.what();
+    if (const std::string why = make_small_disk(disk, folder); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     SqliteStore(folder).flush(old_game);
     const std::string found = read_file(file);

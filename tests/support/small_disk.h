@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -74,5 +75,16 @@ private:
 
     std::filesystem::path folder_;
 };
+
+/// Makes a small disk over the folder in `disk`, and returns why none can be made here, for the test to skip
+/// with; empty once it is made.
+inline std::string make_small_disk(std::optional<SmallDisk>& disk, const std::filesystem::path& folder) {
+    try {
+        disk.emplace(folder);
+        return {};
+    } catch (const std::system_error& error) {
+        return error.what();
+    }
+}
 
 }  // namespace plenvik

@@ -193,10 +193,8 @@ TEST_F(Program, ARunThatCannotSaveSaysSoInAWindowAndIsPlayed) {
 
 TEST_F(Program, ASaveThatFailsInPlayIsShownOnTheCabinetUntilSavingWorksAgain) {
     std::optional<SmallDisk> disk;
-    try {
-        disk.emplace(folder);
-    } catch (const std::system_error& error) {
-        GTEST_SKIP() << error.what();
+    if (const std::string why = make_small_disk(disk, folder); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     ASSERT_NO_FATAL_FAILURE(start(natural_size));
     ASSERT_TRUE(eventually([&] { return stored("einst_titelsound") == 1; }));
