@@ -107,6 +107,9 @@ bool run(const Options& options) {
     const int port = server.open_port(options.host, options.port);
     // Until the server's threads start, a stop signal may end the service as it stands.
     Service service(options.database_file, options.key_file, options.new_key);
+    if (!service.passed_over().empty()) {
+        std::cerr << "plenvik-rangliste: " << service.passed_over() << '\n';
+    }
     if (const std::error_code unguarded = service.unguarded()) {
         std::cerr << "plenvik-rangliste: " << options.database_file
                   << " cannot be locked on its file system (" << unguarded.message()
@@ -133,6 +136,8 @@ int main(int argc, char** argv) {
     } catch (const KeyFileUnusable& error) {
         tell_refused(error);
     } catch (const plenvik::DatabaseNotAFile& error) {
+        tell_refused(error);
+    } catch (const JournalRefused& error) {
         tell_refused(error);
     } catch (const plenvik::DatabaseError& error) {
         std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what()

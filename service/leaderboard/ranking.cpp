@@ -8,61 +8,113 @@
 namespace plenvik::leaderboard {
 namespace {
 
-/// What the ranking's tables hold, in order, and on which table its index lies.
+bool has_table(Database& looking, std::string_view name) {
+    return looking.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", name).step();
+}
+
+/// The ranking's own tables and index, as every version has made them.
 struct Own {
     std::string_view name;
-    std::string_view type;
-    std::string_view columns_or_table;
+    std::string_view made;  ///< As SQLite keeps it, without IF NOT EXISTS.
 };
 constexpr std::array<Own, 3> own_schema{{
-    {"player", "table", "arrival,id_hash,name,coins,titan,latinum"},
-    {"key_check", "table", "one,check_hash"},
-    {"by_rank", "index", "player"},
+    {"player", R"(CREATE TABLE player (
+            arrival INTEGER PRIMARY KEY,
+            id_hash TEXT NOT NULL UNIQUE,
+            name    TEXT NOT NULL,
+            coins   INTEGER NOT NULL,
+            titan   INTEGER NOT NULL,
+            latinum INTEGER NOT NULL))"},
+    {"by_rank", "CREATE INDEX by_rank ON player (coins DESC, titan DESC, latinum DESC)"},
+    {"key_check", R"(CREATE TABLE key_check (
+            one   INTEGER PRIMARY KEY CHECK (one = 1),
+            check_hash TEXT NOT NULL))"},
 }};
+/// SQLite's own index of the players' hashes, which it names itself.
+constexpr std::string_view own_unique_index = "sqlite_autoindex_player_1";
 
-/// Another program's table of one of these names would make the ranking's statements fail, or write into it.
+std::string in_one_line(std::string_view text) {
+    std::string line;
+    for (const char character : text) {
+        const bool space = character == ' ' || character == '\n' || character == '\t';
+        if (!space || (!line.empty() && line.back() != ' ')) {
+            line += space ? ' ' : character;
+        }
+    }
+    return line;
+}
+
+/// SQLite's "IF NOT EXISTS" goes in after the kind of object.
+std::string if_not_exists(std::string_view made) {
+    const std::size_t after_kind = made.find(' ', made.find(' ') + 1);
+    return std::string(made.substr(0, after_kind)) + " IF NOT EXISTS" + std::string(made.substr(after_kind));
+}
+
+/// Another program's table or view, or one of the ranking's names made otherwise, would make the ranking's
+/// statements fail, or write into another program's data. Names are compared as SQLite compares them, without
+/// regard to case.
 void refuse_foreign_schema(Database& looking) {
-    for (const auto& [name, type, columns_or_table] : own_schema) {
-        Statement found =
-            looking.query("SELECT type, tbl_name FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", name);
-        if (!found.step()) {
+    for (Statement object =
+             looking.query("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                           "OR name = ?1",
+                           own_unique_index);
+         object.step();) {
+        const std::string type = object.text(0);
+        const std::string name = object.text(1);
+        const auto own = std::ranges::find(own_schema, name, &Own::name);
+        if (name == own_unique_index ||
+            (own != own_schema.end() && in_one_line(object.text(2)) == in_one_line(own->made))) {
             continue;
         }
-        const std::string found_type = found.text(0);
-        std::string what = found.text(1);
-        if (found_type == "table") {
-            Statement columns = looking.query(
-                "SELECT group_concat(name) FROM (SELECT name FROM pragma_table_info(?1) ORDER BY cid)", name);
-            what = columns.step() ? columns.text(0) : "";
-        }
-        if (found_type != type || what != columns_or_table) {
-            std::string refusal = "it holds " + found_type + ' ' + std::string(name) +
-                                  ", which is not the leaderboard's but another program's";
-            if (found_type == "table" || found_type == "index") {
-                refusal.append(found_type == "table" ? " (its columns: " : " (on ").append(what).append(")");
-            }
-            throw ForeignSchema(refusal + ": give the service a database of its own");
-        }
+        throw ForeignSchema("it holds " + type + ' ' + name +
+                            ", which is not the leaderboard's but another program's (made as: " +
+                            in_one_line(object.text(2)) + "): give the service a database of its own");
     }
 }
 
-/// Damage that the look does not read past would let the service start and fail every request.
+/// The first few lines of what a check found, on one line, or "" where it found the file sound.
+std::string findings(Database& looking, const char* check) {
+    std::string found;
+    Statement verdict = looking.query(check);
+    for (int line = 0; line < 3 && verdict.step() && verdict.text(0) != "ok"; ++line) {
+        found += (found.empty() ? "" : "; ") + verdict.text(0);
+    }
+    std::ranges::replace(found, '\n', ' ');  // So that what it found stays on the operator's one line.
+    return found;
+}
+
+/// Damage that the look does not read past would let the service start and fail every request. The quick
+/// check does not compare an index with its table, so the players' table gets the whole check: a hash missing
+/// from its index would give that player a second row.
 void refuse_damage(Database& looking) {
     const std::string not_served = "it is damaged, and is not served. SQLite";
     std::string found;
+    std::string check = "quick check";
     try {
-        Statement verdict = looking.query("PRAGMA quick_check(3)");
-        while (verdict.step() && verdict.text(0) != "ok") {
-            found += (found.empty() ? "" : "; ") + verdict.text(0);
+        found = findings(looking, "PRAGMA quick_check");
+        if (found.empty() && has_table(looking, "player")) {
+            check = "integrity check of the players' table";
+            found = findings(looking, "PRAGMA integrity_check(player)");
         }
     } catch (const DatabaseDamaged& error) {
         // Damage to the list of tables keeps the check from starting.
         throw DatabaseDamaged(not_served + " found: " + error.what());
     }
-    std::ranges::replace(found, '\n', ' ');  // So that what it found stays on the operator's one line.
     if (!found.empty()) {
-        throw DatabaseDamaged(not_served + "'s quick check found: " + found);
+        throw DatabaseDamaged(not_served + "'s " + check + " found: " + found);
     }
+}
+
+/// Where the fault may lie in the journal that the look read with the file, since the journal may be another
+/// program's or another state's.
+std::string as_read_with_journal(const DatabaseFile& file) {
+    std::string journals;
+    for (const std::string_view suffix : journal::holding_rows) {
+        if (const std::filesystem::path journal = file.with(suffix); std::filesystem::exists(journal)) {
+            journals += (journals.empty() ? "" : " and ") + journal.string();
+        }
+    }
+    return journals.empty() ? journals : "read with " + journals + ", ";
 }
 
 }  // namespace
@@ -76,36 +128,29 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
     // At once or not at all, so that a start that fails half-way, say on a full disk, leaves the file as it
     // was.
     Transaction setting_up(database_);
-    database_.execute(R"(
-        CREATE TABLE IF NOT EXISTS player (
-            arrival INTEGER PRIMARY KEY,
-            id_hash TEXT NOT NULL UNIQUE,
-            name    TEXT NOT NULL,
-            coins   INTEGER NOT NULL,
-            titan   INTEGER NOT NULL,
-            latinum INTEGER NOT NULL))");
-    database_.execute("CREATE INDEX IF NOT EXISTS by_rank ON player (coins DESC, titan DESC, latinum DESC)");
-    database_.execute(R"(
-        CREATE TABLE IF NOT EXISTS key_check (
-            one   INTEGER PRIMARY KEY CHECK (one = 1),
-            check_hash TEXT NOT NULL))");
+    for (const Own& own : own_schema) {
+        database_.execute(if_not_exists(own.made).c_str());
+    }
     database_.execute("INSERT OR IGNORE INTO key_check (one, check_hash) VALUES (1, ?1)", key_check);
     setting_up.commit();
 }
 
 Contents Ranking::look_into(const DatabaseFile& file) {
     Database looking(file, std::chrono::seconds(0), Database::Opening::to_look);
-    refuse_damage(looking);
-    refuse_foreign_schema(looking);
-    const auto has_table = [&looking](std::string_view name) {
-        return looking.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", name).step();
-    };
+    try {
+        refuse_damage(looking);
+        refuse_foreign_schema(looking);
+    } catch (const ForeignSchema& foreign) {
+        throw ForeignSchema(as_read_with_journal(file) + foreign.what());
+    } catch (const DatabaseDamaged& damaged) {
+        throw DatabaseDamaged(as_read_with_journal(file) + damaged.what());
+    }
     Contents contents;
-    if (has_table("key_check")) {
+    if (has_table(looking, "key_check")) {
         Statement check = looking.query("SELECT check_hash FROM key_check");
         contents.key_check = check.step() ? std::optional(check.text(0)) : std::nullopt;
     }
-    contents.has_rows = has_table("player") && looking.query("SELECT 1 FROM player LIMIT 1").step();
+    contents.has_rows = has_table(looking, "player") && looking.query("SELECT 1 FROM player LIMIT 1").step();
     return contents;
 }
 

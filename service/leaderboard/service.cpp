@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "database/wal.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/text.h"
 #include "shell/maskierte_zahl.h"
@@ -163,6 +164,47 @@ IdKey key_of(const DatabaseFile& database, const std::filesystem::path& named,
     return key ? *key : make_key(key_file);
 }
 
+bool holds_nothing(const std::filesystem::path& file) {
+    std::error_code missing;
+    const auto size = std::filesystem::file_size(file, missing);
+    return missing || size == 0;
+}
+
+/// A journal of a database that is gone, or was emptied, would be laid over the new one that SQLite makes.
+void refuse_orphan_journals(const DatabaseFile& database, const WalReading& wal) {
+    if (!holds_nothing(database.path())) {
+        return;
+    }
+    const std::filesystem::path rollback = database.with(journal::rollback);
+    const bool wal_holds = wal.transactions_read + wal.transactions_passed_over > 0;
+    if (wal_holds || !holds_nothing(rollback)) {
+        const std::string journal = (wal_holds ? database.with(journal::wal) : rollback).string();
+        throw JournalRefused(journal + " holds writes of a database, but " + database.path().string() +
+                             (std::filesystem::exists(database.path()) ? " is empty" : " is not there") +
+                             ", so the journal belongs to a database that is gone. Put that database back "
+                             "beside it, or move the journal away to begin a new board");
+    }
+}
+
+/// SQLite passes over a log from its first frame that does not check. A kill leaves at most a last frame cut
+/// short, and a power cut may keep later frames of an unsynced log and lose an earlier one; but neither
+/// leaves a header that does not check before frames that do, since the header lies in the first sector,
+/// which is written whole.
+void refuse_a_log_passed_over_whole(const DatabaseFile& database, const WalReading& wal) {
+    if (wal.header_checks || wal.transactions_passed_over == 0) {
+        return;
+    }
+    const std::string log = database.with(journal::wal).string();
+    throw JournalRefused(
+        log + ": its header does not check, so SQLite would pass over all of it: " +
+        std::to_string(wal.transactions_passed_over) + " transactions in " +
+        std::to_string(wal.frames_passed_over) +
+        " frames that do check. Neither a kill nor a power cut leaves a log so. Put a backup back; or keep a "
+        "copy of " +
+        log + ", then remove it and " + database.with(journal::index).string() + " to serve " +
+        database.path().filename().string() + " without those transactions");
+}
+
 /// Not even as a link to nowhere, which the operator made and which a start that made its file keeps.
 bool is_absent(const std::filesystem::path& file) {
     std::error_code unknown;
@@ -199,7 +241,29 @@ IdKey Service::start(const std::filesystem::path& named, const std::filesystem::
     serve_alone(lock_, file_);
     made_.arm(file_, lock_.made_file());
     check_writable_files(file_);
-    return key_of(file_, named, key_file, new_key);
+    const WalReading wal = read_wal(file_.with(journal::wal));
+    refuse_orphan_journals(file_, wal);
+    refuse_a_log_passed_over_whole(file_, wal);
+    const IdKey key = key_of(file_, named, key_file, new_key);
+    if (wal.transactions_passed_over > 0) {
+        keep_log_passed_over(wal);
+    }
+    return key;
+}
+
+/// As a power cut can leave it: SQLite's new frames would go over those that it passes over, so the log is
+/// kept as it is, under a name of its own, before the database is opened.
+void Service::keep_log_passed_over(const WalReading& wal) {
+    const std::filesystem::path log = file_.with(journal::wal);
+    const std::filesystem::path kept = copy_aside(log);
+    made_.add(kept);
+    passed_over_ =
+        log.string() + ": SQLite passes over " + std::to_string(wal.transactions_passed_over) +
+        " of its transactions (" + std::to_string(wal.frames_passed_over) +
+        " frames), which lie beyond a frame that does not check, as a power cut can leave a log; it "
+        "serves the " +
+        std::to_string(wal.transactions_read) + " before. The log is kept as it was in " + kept.string() +
+        ".";
 }
 
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,

@@ -11,6 +11,7 @@
 
 #include "database/database.h"
 #include "database/file_lock.h"
+#include "database/wal.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
 
@@ -55,6 +56,14 @@ private:
     std::error_code cause_;
 };
 
+/// A journal of the database holds acknowledged rows that SQLite would pass over, in a state that neither a
+/// kill nor a power cut leaves; or it belongs to a database that is not there. what() names it and says what
+/// to do.
+class JournalRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// Whether a database that holds rows but no check of their key may be given a new key, which would give
 /// every player whose row lies under the lost one a second row.
 enum class NewKey {
@@ -85,6 +94,10 @@ public:
     /// Why no lock keeps a second service out, where the file system has none that could hold; else empty.
     std::error_code unguarded() const { return lock_.unguarded(); }
 
+    /// What the start served without, for the operator's first line: transactions of the write-ahead log that
+    /// SQLite passed over, and where the log was kept as it was. Else empty.
+    const std::string& passed_over() const { return passed_over_; }
+
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
     /// May be called from any thread. Throws if the fault is on this side; no message holds an id.
     Reply answer(std::string_view target);
@@ -102,6 +115,8 @@ private:
         /// Notes what is missing, and takes it back unless kept. Only under the lock: until then, a file
         /// that is missing may be made by another service, and would be its own.
         void arm(const DatabaseFile& database, bool database_made);
+        /// A file made since, such as a copy of a journal.
+        void add(std::filesystem::path file) { files_.push_back(std::move(file)); }
         void keep() { armed_ = false; }
 
     private:
@@ -111,6 +126,7 @@ private:
     };
 
     IdKey start(const std::filesystem::path& named, const std::filesystem::path& key_file, NewKey new_key);
+    void keep_log_passed_over(const WalReading& wal);
     Reply answer_page(std::string_view query);
 
     DatabaseFile file_;
@@ -120,6 +136,8 @@ private:
     FileLock lock_;
     /// Between the lock and the database, so that what a refused start made goes while the lock is held.
     MadeHere made_;
+    /// Set by the start, so it comes before the key.
+    std::string passed_over_;
     /// Read before the database is opened, since SQLite may then write into it what its journal holds.
     IdKey key_;
     Ranking ranking_;

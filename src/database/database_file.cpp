@@ -49,14 +49,23 @@ std::string not_a_regular_file(const std::filesystem::path& file, mode_t mode) {
                          : file.string() + " is not a regular file but " + std::string(kind_of(mode));
 }
 
-std::string link_to_nowhere(const std::filesystem::path& file) {
+std::string symbolic_link(const std::filesystem::path& file) {
     std::error_code unknown;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, unknown)) ||
-        std::filesystem::exists(file, unknown)) {
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, unknown))) {
         return {};
     }
-    return file.string() + " is a symbolic link to " + std::filesystem::read_symlink(file, unknown).string() +
-           ", which does not exist";
+    return file.string() + " is a symbolic link to " + std::filesystem::read_symlink(file, unknown).string();
+}
+
+std::string link_to_nowhere(const std::filesystem::path& file) {
+    std::error_code unknown;
+    const std::string link = symbolic_link(file);
+    return link.empty() || std::filesystem::exists(file, unknown) ? std::string()
+                                                                  : link + ", which does not exist";
+}
+
+std::string more_names_than_one(const std::filesystem::path& file, nlink_t names) {
+    return names > 1 ? file.string() + " has " + std::to_string(names) + " names" : std::string();
 }
 
 DatabaseFile::DatabaseFile(const std::filesystem::path& name) {
@@ -71,7 +80,25 @@ DatabaseFile::DatabaseFile(const std::filesystem::path& name) {
     } catch (const std::filesystem::filesystem_error& error) {
         throw DatabaseError("its path cannot be followed: " + error.code().message(), error.code());
     }
+    refuse_journals_beside(std::filesystem::absolute(name));
     refuse_unless_regular();
+}
+
+void DatabaseFile::refuse_journals_beside(const std::filesystem::path& name) const {
+    std::error_code unknown;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(name.parent_path(), unknown);
+    for (const std::string_view suffix : journal::all) {
+        const std::filesystem::path left = name.string() + std::string(suffix);
+        const std::filesystem::path beside = folder / left.filename();
+        if (beside != with(suffix) &&
+            std::filesystem::exists(std::filesystem::symlink_status(left, unknown))) {
+            throw DatabaseNotAFile(
+                left, left.string() + " lies beside " + name.string() + ", which leads to " + path_.string() +
+                          ", but SQLite reads that file's journals beside it, and would pass "
+                          "over what this one holds. Move it to " +
+                          with(suffix).string() + ", or put the database in place of the link");
+        }
+    }
 }
 
 std::filesystem::path DatabaseFile::with(std::string_view suffix) const {
@@ -88,18 +115,34 @@ std::vector<std::filesystem::path> DatabaseFile::parts() const {
 
 void DatabaseFile::refuse_unless_regular() const {
     for (const std::filesystem::path& part : parts()) {
+        const bool is_journal = part != path_;
+        // SQLite opens no journal through a link, and then names no file. The database's own name has had
+        // every link followed; a link to a database yet to be made is the operator's own, and the file is
+        // made there.
+        if (const std::string link = symbolic_link(part); is_journal && !link.empty()) {
+            const std::string dangling = link_to_nowhere(part);
+            throw DatabaseNotAFile(part, dangling.empty()
+                                             ? link +
+                                                   ", and SQLite opens no journal through a link: "
+                                                   "put the journal itself in its place"
+                                             : dangling + ", and holds no journal");
+        }
         struct stat status {};
-        if (stat(part.c_str(), &status) == 0) {
-            if (const std::string other = not_a_regular_file(part, status.st_mode); !other.empty()) {
-                throw DatabaseNotAFile(part, other + ", and holds no database");
-            }
+        if (stat(part.c_str(), &status) != 0) {
             continue;
         }
-        // SQLite would make the journal where the link points, beyond the service's sight, or fail to and
-        // name no file. A link to a database yet to be made is the operator's own, and the file is made
-        // there.
-        if (const std::string dangling = link_to_nowhere(part); !dangling.empty() && part != path_) {
-            throw DatabaseNotAFile(part, dangling + ", and holds no journal");
+        if (const std::string other = not_a_regular_file(part, status.st_mode); !other.empty()) {
+            throw DatabaseNotAFile(
+                part, other + (is_journal ? ", and holds no journal" : ", and holds no database"));
+        }
+        // SQLite names the journals after the name that it opens, so each name would keep journals of its
+        // own, and a row written under one name would be lost to the other.
+        if (const std::string names = more_names_than_one(part, status.st_nlink); !names.empty()) {
+            throw DatabaseNotAFile(part, names +
+                                             " (hard links): SQLite keeps the journals of each name apart, "
+                                             "so rows written under one would be lost under another. Give "
+                                             "it one name, removing the others (find / -samefile " +
+                                             part.string() + " lists them)");
         }
     }
 }

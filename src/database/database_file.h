@@ -35,6 +35,12 @@ std::string not_a_regular_file(const std::filesystem::path& file, mode_t mode);
 /// "FILE is a symbolic link to TARGET, which does not exist", where `file` is such a link; else empty.
 std::string link_to_nowhere(const std::filesystem::path& file);
 
+/// "FILE is a symbolic link to TARGET", where `file` is a link; else empty.
+std::string symbolic_link(const std::filesystem::path& file);
+
+/// "FILE has N names", where a file has more than one; else empty.
+std::string more_names_than_one(const std::filesystem::path& file, nlink_t names);
+
 /// A database's file by the one name that SQLite opens it by: absolute, with every link followed, as SQLite
 /// follows them. Its journals are named from that name, so that whatever name the database was given, what is
 /// locked, checked, looked into and opened is the same file, and its journals those that SQLite keeps.
@@ -53,11 +59,15 @@ public:
     /// The file, then each journal, whether they are there or not.
     std::vector<std::filesystem::path> parts() const;
 
-    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a
-    /// journal's name is a link to nowhere. Blocks on none.
+    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, if a journal's
+    /// name is a link, which SQLite does not open, and if either has a second name, by which SQLite would
+    /// keep journals of its own. Blocks on none.
     void refuse_unless_regular() const;
 
 private:
+    /// Where the name is a link, the journals that a service on it left beside the link.
+    void refuse_journals_beside(const std::filesystem::path& name) const;
+
     std::filesystem::path path_;
 };
 

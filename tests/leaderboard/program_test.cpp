@@ -16,6 +16,7 @@
 
 #include "database/database.h"
 #include "leaderboard/requests.h"
+#include "leaderboard/served_folder.h"
 #include "leaderboard/service.h"
 #include "leaderboard/service_process.h"
 #include "leaderboard/slow_clients.h"
@@ -79,16 +80,6 @@ Sent trickle(int port, std::string_view request, std::chrono::milliseconds pause
 
 std::string status_line(int port, std::string_view request) {
     return send_in_pieces(port, {request}, 0ms).status;
-}
-
-int status(const httplib::Result& result) {
-    return result ? result->status : 0;
-}
-
-/// The first line of what a service wrote to standard error.
-std::string first_line(const std::filesystem::path& errors) {
-    const std::string written = read_file(errors);
-    return written.substr(0, written.find('\n'));
 }
 
 /// The files of the database, in a folder of their own, as a service that was killed leaves them: with its
@@ -411,19 +402,6 @@ TEST_F(KilledService, LooksIntoAJournalWithoutItsIndexAndStillChangesNothing) {
     EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
 }
 
-/// Every file under the folder, by its path within it, as files_in gives them.
-std::map<std::string, std::string> files_under(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_directory()) {
-            const auto relative = std::filesystem::relative(entry.path(), folder);
-            const auto in_folder = files_in(entry.path().parent_path());
-            files[relative] = in_folder.at(entry.path().filename());
-        }
-    }
-    return files;
-}
-
 /// A database that a service served and left as a power cut would: rows in its journal, the key beside it.
 void leave_served(const std::filesystem::path& database) {
     ServiceProcess killed(database);
@@ -550,8 +528,27 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              Database(folder / "r.db", 1s).execute("CREATE TABLE player (id INTEGER, name TEXT)");
              return Start{folder / "r.db"};
          },
-         "it holds table player, which is not the leaderboard's but another program's (its columns: "
-         "id,name)"},
+         "it holds table player, which is not the leaderboard's but another program's (made as: CREATE TABLE "
+         "player (id INTEGER, name TEXT))"},
+        {"a table of players with the service's columns, but not its rule of one row to a hash",
+         [](const fs::path& folder) {
+             Database(folder / "r.db", 1s)
+                 .execute(
+                     "CREATE TABLE player (arrival INTEGER PRIMARY KEY, id_hash TEXT NOT NULL, name TEXT NOT "
+                     "NULL, coins INTEGER NOT NULL, titan INTEGER NOT NULL, latinum INTEGER NOT NULL)");
+             return Start{folder / "r.db"};
+         },
+         "it holds table player, which is not the leaderboard's but another program's (made as: CREATE TABLE "
+         "player (arrival INTEGER PRIMARY KEY, id_hash TEXT NOT NULL, name"},
+        {"the service's table of players, named in capitals",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             Database renaming(folder / "r.db", 1s);
+             renaming.execute("ALTER TABLE player RENAME TO PLAYER_");
+             renaming.execute("ALTER TABLE PLAYER_ RENAME TO PLAYER");
+             return Start{folder / "r.db"};
+         },
+         "it holds table PLAYER, which is not the leaderboard's"},
         {"players as a view",
          [](const fs::path& folder) {
              Database(folder / "r.db", 1s).execute("CREATE VIEW player AS SELECT 1 AS arrival");
@@ -565,7 +562,9 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              damage_the_index(folder / "r.db");
              return Start{folder / "r.db"};
          },
-         "it is damaged, and is not served. SQLite's quick check found: "},
+         // What the check found, on the line that the operator sees.
+         "it is damaged, and is not served. SQLite's quick check found: *** in database main *** On tree "
+         "page "},
         {"with a link to nowhere in place of its journal",
          [](const fs::path& folder) {
              leave_served(folder / "r.db");
