@@ -121,7 +121,12 @@ std::string as_read_with_journal(const DatabaseFile& file) {
 
 // No waiting for a lock: inside the game that would hold up a takt, and every client asks again.
 Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
-    : database_(file, std::chrono::seconds(0)) {
+    : first_page_(BytesKept::first_page_in_rollback_mode(file.path())),
+      log_(BytesKept::whole(file.with(journal::wal))),
+      index_(BytesKept::whole(file.with(journal::index))),
+      database_(file, std::chrono::seconds(0)) {
+    // Until the set-up is done, a close would write the log into the file.
+    database_.checkpoint_on_close(false);
     // A power cut may cost the last few entries but not the file, and each request brings its totals anew.
     database_.execute("PRAGMA journal_mode = WAL");
     database_.execute("PRAGMA synchronous = NORMAL");
@@ -133,6 +138,10 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
     }
     database_.execute("INSERT OR IGNORE INTO key_check (one, check_hash) VALUES (1, ?1)", key_check);
     setting_up.commit();
+    database_.checkpoint_on_close(true);
+    first_page_.keep();
+    log_.keep();
+    index_.keep();
 }
 
 Contents Ranking::look_into(const DatabaseFile& file) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/database.h"
+#include "database/kept_bytes.h"
 
 namespace plenvik::leaderboard {
 
@@ -69,6 +70,12 @@ public:
 private:
     std::int64_t rank_of(const std::string& id_hash);
 
+    /// Go after the database, so that a start that fails takes back what SQLite writes outside the set-up's
+    /// transaction: the switch to write-ahead logging, the frames of a transaction that it could not end, and
+    /// the index that it makes anew.
+    BytesKept first_page_;
+    BytesKept log_;
+    BytesKept index_;
     Database database_;
 };
 

@@ -1,12 +1,14 @@
 #include "leaderboard/service.h"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "database/wal.h"
@@ -146,6 +148,24 @@ void check_writable_files(const DatabaseFile& database) {
     }
 }
 
+/// A start needs room for the log's index and a few pages of the log, which the first requests write. With
+/// less, it would say it listens and then fail every request.
+constexpr std::uint64_t room_to_start = 64 * 1024;
+
+void check_room(const DatabaseFile& database) {
+    struct statvfs disk {};
+    if (statvfs(database.folder().c_str(), &disk) != 0) {
+        return;  // Then the writes will tell.
+    }
+    const std::uint64_t free = std::uint64_t{disk.f_bavail} * disk.f_frsize;
+    if (free < room_to_start) {
+        throw DatabaseError("the disk is full: " + std::to_string(free / 1024) + " KiB are free in " +
+                                database.folder().string() + ", and the service needs " +
+                                std::to_string(room_to_start / 1024) + " KiB to store rows. Make room there",
+                            std::make_error_code(std::errc::no_space_on_device));
+    }
+}
+
 /// Decided before the database is opened to write. A new key only where no row can be stored under another:
 /// in a new database, or on the operator's word. A database from before the check takes the key there is.
 IdKey key_of(const DatabaseFile& database, const std::filesystem::path& named,
@@ -241,6 +261,7 @@ IdKey Service::start(const std::filesystem::path& named, const std::filesystem::
     serve_alone(lock_, file_);
     made_.arm(file_, lock_.made_file());
     check_writable_files(file_);
+    check_room(file_);
     const WalReading wal = read_wal(file_.with(journal::wal));
     refuse_orphan_journals(file_, wal);
     refuse_a_log_passed_over_whole(file_, wal);

@@ -120,6 +120,11 @@ Database::Database(const DatabaseFile& file, std::chrono::milliseconds patience,
     check(sqlite3_busy_timeout(connection, static_cast<int>(patience.count())));
 }
 
+void Database::checkpoint_on_close(bool checkpoint) {
+    check(
+        sqlite3_db_config(connection_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr));
+}
+
 Transaction::Transaction(Database& database) : database_(database) {
     database_.execute("BEGIN IMMEDIATE");
 }

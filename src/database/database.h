@@ -75,6 +75,10 @@ public:
         }
     }
 
+    /// Whether closing the last connection writes the write-ahead log into the file and removes it, as it
+    /// does unless told not to.
+    void checkpoint_on_close(bool checkpoint);
+
 private:
     friend class Transaction;
     struct Close {

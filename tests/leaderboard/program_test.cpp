@@ -314,32 +314,49 @@ TEST_F(KilledService, RefusesADatabaseThatItCannotWriteAndChangesNothing) {
     EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
 }
 
+/// What a start on a disk with less room than it needs says of the database.
+testing::Matcher<std::string> too_little_room(const std::filesystem::path& database) {
+    std::string pattern;
+    for (const char character : database.string()) {
+        pattern += character == '.' ? std::string("\\.") : std::string(1, character);
+    }
+    return testing::MatchesRegex(
+        "plenvik-rangliste: " + pattern + ": the disk is full: [0-9]+ KiB are free in " +
+        pattern.substr(0, pattern.rfind('/')) +
+        ", and the service needs 64 KiB to store rows\\. Make room there\\. Nothing was "
+        "changed\\.");
+}
+
+// Each refusal comes before the start writes anything, the key of a new database too. The room on the disk
+// may grow after it was filled (by 32 KiB in 4 of 18 runs at six at once, as an index that a kill left is let
+// go), and a key written into it left the start to fail later on that disk.
 TEST_F(KilledService, SaysThatTheDiskIsFullAndLeavesNoJournalBehind) {
     std::optional<SmallDisk> disk;
     if (const std::string why = make_small_disk(disk, served); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    SetUp();                                                 // Again, on the small disk.
-    Database(database, 1s).execute("DROP TABLE key_check");  // As a database from before the check.
-    disk->fill();
-    const auto before = files_in(served);
-    ServiceProcess refused(database, 0, errors);
-    EXPECT_EQ(refused.port(), 0);
-    EXPECT_FALSE(refused.stop());
-    EXPECT_EQ(first_line(errors),
-              "plenvik-rangliste: " + database.string() + ": the disk is full. Nothing was changed.");
-    EXPECT_EQ(files_in(served), before);
-
-    // A new database, whose key is written before the database is.
-    disk->fill();
-    const auto before_anew = files_in(served);
-    const std::filesystem::path new_one = served / "new.db";
-    ServiceProcess refused_anew(new_one, 0, errors);
-    EXPECT_EQ(refused_anew.port(), 0);
-    EXPECT_FALSE(refused_anew.stop());
-    EXPECT_EQ(first_line(errors), "plenvik-rangliste: cannot write " + new_one.string() +
-                                      ".key: No space left on device. Nothing was changed.");
-    EXPECT_EQ(files_in(served), before_anew);
+    SetUp();  // Again, on the small disk.
+    const std::vector<std::function<std::filesystem::path()>> cases{
+        // With the journal of the kill, whose rows would be served, and every request then fail.
+        [this] { return database; },
+        [this] {
+            Database(database, 1s).execute("DROP TABLE key_check");  // As a database from before the check.
+            return database;
+        },
+        // A new database, whose key would be written before the database is.
+        [this] { return served / "new.db"; },
+    };
+    for (const auto& prepare : cases) {
+        const std::filesystem::path started = prepare();
+        disk->fill(16 * 1024);
+        const auto before = files_in(served);
+        ServiceProcess refused(started, 0, errors);
+        EXPECT_EQ(refused.port(), 0);
+        EXPECT_FALSE(refused.stop());
+        EXPECT_THAT(first_line(errors), too_little_room(started));
+        EXPECT_EQ(files_in(served), before);
+        disk->make_room();
+    }
 }
 
 /// What an operator may put in place of the database while a killed service's journal remains.

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include <gmock/gmock.h>
+#include <httplib.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
 #include "leaderboard/requests.h"
+#include "leaderboard/service_process.h"
 #include "shell/maskierte_zahl.h"
+#include "support/full_disk_for_sqlite.h"
 #include "support/temp_folder.h"
 
 namespace plenvik::leaderboard {
@@ -559,6 +562,96 @@ TEST(OneService, NamesWhatItCannotWriteWhenPermissionsForbidIt) {
                       "was changed.");
     }
     EXPECT_EQ(files_in(folder), before);
+}
+
+/// A database in rollback mode, as SQLite's shell leaves one that it made, and from before the check, so that
+/// the start must write into it once it has switched to write-ahead logging.
+TEST(FullDisk, AStartRefusedAfterTheSwitchToWriteAheadLoggingTakesTheSwitchBack) {
+    const TempFolder folder;
+    const std::filesystem::path board = folder.path() / "board.db";
+    Service(board).answer(page_request(10));
+    forget_key_check(board);
+    Database(board, std::chrono::seconds(1)).execute("PRAGMA journal_mode = DELETE");
+    const auto before = files_in(folder.path());
+    {
+        const FullDiskForSqlite full(INT_MAX, "-wal");
+        EXPECT_EQ(refusal(board), "the disk is full");
+    }
+    EXPECT_EQ(files_in(folder.path()), before);
+    EXPECT_EQ(Service(board).answer(page_request(10)).status, Status::ok);
+}
+
+/// A database from before the check, with its journal still there, as a kill leaves it.
+void leave_killed_before_the_check(const std::filesystem::path& database) {
+    {
+        ServiceProcess killed(database);
+        const httplib::Result entered = httplib::Client("127.0.0.1", killed.port()).Get(page_request(10));
+        ASSERT_TRUE(entered && entered->status == 200);
+        killed.kill();
+    }
+    ChildProcess([&database] {
+        Database dropping(database, std::chrono::seconds(1));
+        dropping.execute("DROP TABLE key_check");
+        _exit(0);  // Before the connection closes, which would take the journal into the file.
+    }).wait();
+    ASSERT_TRUE(std::filesystem::exists(database.string() + "-wal"));
+}
+
+/// A full disk after any write of the start leaves every file as it was.
+TEST(FullDisk, AfterAnyWriteOfTheStartLeavesEveryFileAsItWas) {
+    const TempFolder folder;
+    const std::filesystem::path kept = folder.path() / "kept";
+    std::filesystem::create_directory(kept);
+    leave_killed_before_the_check(kept / "board.db");
+    int refused = 0;
+    for (int allowed = 0; allowed < 200; ++allowed) {
+        const std::filesystem::path tried = folder.path() / std::to_string(allowed);
+        std::filesystem::copy(kept, tried);
+        const auto before = files_in(tried);
+        std::string why;
+        {
+            const FullDiskForSqlite full(allowed);
+            why = refusal(tried / "board.db");
+        }
+        if (why.empty()) {
+            break;
+        }
+        ++refused;
+        EXPECT_EQ(why, "the disk is full") << allowed;
+        EXPECT_EQ(files_in(tried), before) << "after " << allowed << " writes";
+    }
+    EXPECT_GT(refused, 2) << "the start wrote less than it should";
+}
+
+/// The set-up is one transaction, so a start killed at any of its writes leaves the check of the key with the
+/// key in it, or none, and never an empty table that a later start would take for a database without a check.
+TEST(KilledStart, LeavesTheCheckOfTheKeyWholeOrNotAtAll) {
+    const TempFolder folder;
+    const std::filesystem::path kept = folder.path() / "kept";
+    std::filesystem::create_directory(kept);
+    leave_killed_before_the_check(kept / "board.db");
+    int killed = 0;
+    for (int allowed = 0; allowed < 200; ++allowed) {
+        const std::filesystem::path tried = folder.path() / std::to_string(allowed);
+        std::filesystem::copy(kept, tried);
+        const bool ended_itself =
+            ChildProcess([&tried, allowed] {
+                const FullDiskForSqlite killing(allowed, {}, FullDiskForSqlite::Then::ends_the_process);
+                const Service started(tried / "board.db");
+                _exit(0);
+            }).wait();
+        Database looking(DatabaseFile(tried / "board.db"), std::chrono::seconds(1),
+                         Database::Opening::to_look);
+        if (looking.query("SELECT 1 FROM sqlite_master WHERE name = 'key_check'").step()) {
+            EXPECT_TRUE(looking.query("SELECT 1 FROM key_check").step())
+                << "killed after " << allowed << " writes";
+        }
+        if (ended_itself) {
+            break;
+        }
+        ++killed;
+    }
+    EXPECT_GT(killed, 2) << "the set-up wrote less than it should";
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "database/kept_bytes.h"
+
+#include <array>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "database/descriptor.h"
+
+namespace plenvik {
+namespace {
+
+constexpr std::size_t header_size = 100;
+constexpr std::size_t page_size_at = 16;
+constexpr std::size_t write_version_at = 18;  ///< 1 for a rollback journal, 2 for write-ahead logging.
+
+/// Up to `most` bytes from the file's start; none if it cannot be read.
+std::optional<std::string> start_of(const std::filesystem::path& file, std::size_t most) {
+    const Descriptor reading(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat status {};
+    if (!reading || fstat(reading.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    std::string bytes(std::min(most, static_cast<std::size_t>(status.st_size)), '\0');
+    if (pread(reading.get(), bytes.data(), bytes.size(), 0) != std::ssize(bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+BytesKept BytesKept::whole(const std::filesystem::path& file) {
+    return {file, start_of(file, static_cast<std::size_t>(-1)), true};
+}
+
+BytesKept BytesKept::first_page_in_rollback_mode(const std::filesystem::path& file) {
+    const std::optional<std::string> header = start_of(file, header_size);
+    if (!header || header->size() < header_size || (*header)[write_version_at] != 1) {
+        return {file, std::nullopt, false};
+    }
+    const auto byte = [&header](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>((*header)[at]));
+    };
+    const std::size_t stored = byte(page_size_at) << 8 | byte(page_size_at + 1);
+    return {file, start_of(file, stored == 1 ? 65536 : stored), false};  // SQLite writes the largest as 1.
+}
+
+BytesKept::~BytesKept() {
+    if (!bytes_) {
+        return;
+    }
+    const std::optional<std::string> now =
+        start_of(file_, whole_ ? static_cast<std::size_t>(-1) : bytes_->size());
+    if (!now || *now == *bytes_) {
+        return;
+    }
+    // In place, which needs no room on the disk but where the file has grown.
+    const Descriptor writing(open(file_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (writing && pwrite(writing.get(), bytes_->data(), bytes_->size(), 0) == std::ssize(*bytes_) &&
+        (!whole_ || ftruncate(writing.get(), static_cast<off_t>(bytes_->size())) == 0)) {
+        fsync(writing.get());
+    }
+}
+
+}  // namespace plenvik
