@@ -12,6 +12,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,15 +111,41 @@ IdKey parse_key(const fs::path& file, std::string_view text) {
     return key;
 }
 
-/// Where the file system has them, an unnamed file, so that a kill leaves no draft; elsewhere a draft under a
-/// name of its own. Readable by its owner alone.
-struct Draft {
-    explicit Draft(const fs::path& file) : folder(file.parent_path().empty() ? "." : file.parent_path()) {
-        descriptor = Descriptor(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-        if (!descriptor) {
-            name = file.string() + ".XXXXXX";
-            descriptor = Descriptor(mkostemp(name.data(), O_CLOEXEC));
+/// What a named draft of the key file is called: the key file's name, the id of the process that writes it,
+/// and a part of its own.
+std::string draft_name_of(const fs::path& file, pid_t writer) {
+    return file.filename().string() + ".draft-" + std::to_string(writer) + "-";
+}
+
+/// A named draft holds the secret key too; one whose writer was killed is cleared, and none of a writer that
+/// still runs, which may be another service about to link its own.
+void clear_drafts_of_the_dead(const fs::path& folder, const fs::path& file) {
+    const std::string start = file.filename().string() + ".draft-";
+    std::error_code unknown;
+    for (const auto& entry : fs::directory_iterator(folder, unknown)) {
+        const std::string name = entry.path().filename().string();
+        int writer = 0;
+        const char* first = name.data() + start.size();
+        if (name.starts_with(start) &&
+            std::from_chars(first, name.data() + name.size(), writer).ec == std::errc{} && writer > 0 &&
+            kill(writer, 0) != 0 && errno == ESRCH) {
+            fs::remove(entry.path(), unknown);
         }
+    }
+}
+
+/// Where the file system has them, an unnamed file, so that a kill leaves no draft; elsewhere, or where it
+/// cannot be linked into place, a draft under a name of its own. Readable by its owner alone.
+struct Draft {
+    enum class Kind { unnamed, named };
+
+    Draft(const fs::path& file, Kind kind) : folder(file.parent_path().empty() ? "." : file.parent_path()) {
+        if (kind == Kind::unnamed) {
+            descriptor = Descriptor(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+            return;
+        }
+        name = (folder / draft_name_of(file, getpid())).string() + "XXXXXX";
+        descriptor = Descriptor(mkostemp(name.data(), O_CLOEXEC));
         if (!descriptor) {
             throw std::system_error(errno, std::generic_category(),
                                     "cannot make a key file beside " + file.string());
@@ -132,13 +159,30 @@ struct Draft {
         }
     }
 
-    /// Gives the whole draft the file's name, unless another process has just done so for its own.
-    bool link_as(const fs::path& file) const {
+    /// Writes the whole text, so that it would survive a crash. Throws std::system_error.
+    void write_whole(const fs::path& file, const std::string& text) const {
+        if (write(descriptor.get(), text.data(), text.size()) != std::ssize(text) ||
+            fsync(descriptor.get()) != 0) {
+            throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
+        }
+    }
+
+    /// Links an unnamed file into place: through /proc, else by its descriptor, which asks for a right that
+    /// the superuser has. False where neither can be done, as in a chroot without /proc.
+    bool link_unnamed(const fs::path& file) const {
         const std::string unnamed = "/proc/self/fd/" + std::to_string(descriptor.get());
-        const bool linked =
-            name.empty() ? linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0
-                         : link(name.c_str(), file.c_str()) == 0;
-        return linked || errno == EEXIST;
+        return linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+               (errno == ENOENT && linkat(descriptor.get(), "", AT_FDCWD, file.c_str(), AT_EMPTY_PATH) == 0);
+    }
+
+    /// Gives the whole draft the file's name, unless another process has just done so for its own; says
+    /// which. Throws std::system_error where neither is so.
+    bool link_as(const fs::path& file) const {
+        const bool linked = link(name.c_str(), file.c_str()) == 0;
+        if (!linked && errno != EEXIST) {
+            throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
+        }
+        return linked;
     }
 
     fs::path folder;
@@ -147,20 +191,29 @@ struct Draft {
 };
 
 /// Written whole before it is linked in place, so that no one reads half a key, and of two services that
-/// start at once both keep the one that came first.
-void write_new_key(const fs::path& file) {
+/// start at once both keep the one that came first. Says whether this one did.
+bool write_new_key(const fs::path& file) {
     IdKey key{};
     fill_at_random(key);
     const std::string text = in_hexadecimal(key) + '\n';
-    const Draft draft(file);
-    const bool written = write(draft.descriptor.get(), text.data(), text.size()) == std::ssize(text) &&
-                         fsync(draft.descriptor.get()) == 0;
-    if (!written || !draft.link_as(file)) {
-        const int error = errno;
-        throw std::system_error(error, std::generic_category(), "cannot write " + file.string());
+    bool linked = false;
+    const Draft unnamed(file, Draft::Kind::unnamed);
+    clear_drafts_of_the_dead(unnamed.folder, file);
+    if (unnamed.descriptor) {
+        unnamed.write_whole(file, text);
+        linked = unnamed.link_unnamed(file);
+        if (!linked && errno == EEXIST) {
+            return false;
+        }
+    }
+    if (!linked) {
+        const Draft named(file, Draft::Kind::named);
+        named.write_whole(file, text);
+        linked = named.link_as(file);
     }
     // Rows stored under a key that a power cut then took would be lost to their players.
-    sync_folder(draft.folder);
+    sync_folder(unnamed.folder);
+    return linked;
 }
 
 }  // namespace
@@ -206,13 +259,13 @@ std::optional<IdKey> read_key(const fs::path& file) {
     return parse_key(file, read_private_file(file, descriptor.get()));
 }
 
-IdKey make_key(const fs::path& file) {
-    write_new_key(file);
+KeyMade make_key(const fs::path& file) {
+    const bool made_here = write_new_key(file);
     const std::optional<IdKey> key = read_key(file);
     if (!key) {
         throw std::runtime_error(file.string() + " was removed as soon as it was made");
     }
-    return *key;
+    return {*key, made_here};
 }
 
 }  // namespace plenvik::leaderboard

@@ -8,9 +8,12 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "database/descriptor.h"
 #include "database/wal.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/text.h"
@@ -168,20 +171,55 @@ void check_room(const DatabaseFile& database) {
 
 /// Decided before the database is opened to write. A new key only where no row can be stored under another:
 /// in a new database, or on the operator's word. A database from before the check takes the key there is.
-IdKey key_of(const DatabaseFile& database, const std::filesystem::path& named,
-             const std::filesystem::path& key_file, NewKey new_key) {
+KeyMade key_of(const DatabaseFile& database, const std::filesystem::path& named,
+               const std::filesystem::path& key_file, NewKey new_key) {
     const std::optional<IdKey> key = read_key(key_file);
     const Contents contents = Ranking::look_into(database);
     if (contents.key_check) {
         if (!key || *contents.key_check != key_check(*key)) {
             refuse(named, key_file, key ? KeyRefused::Reason::other_key : KeyRefused::Reason::key_missing);
         }
-        return *key;
+        return {*key};
     }
     if (!key && contents.has_rows && new_key == NewKey::refused) {
         refuse(named, key_file, KeyRefused::Reason::rows_without_check);
     }
-    return key ? *key : make_key(key_file);
+    return key ? KeyMade{*key} : make_key(key_file);
+}
+
+/// SQLite would take a key file that is, by any name, the database or one of its journals, for its own, and
+/// remove it at the clean stop, and every player would be locked out.
+void refuse_key_file_of_the_database(const DatabaseFile& database, const std::filesystem::path& key_file) {
+    std::error_code unknown;
+    const std::filesystem::path key =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(key_file), unknown);
+    struct stat key_status {};
+    const bool key_there = stat(key_file.c_str(), &key_status) == 0;
+    for (const std::filesystem::path& part : database.parts()) {
+        struct stat part_status {};
+        const bool same_file = key_there && stat(part.c_str(), &part_status) == 0 &&
+                               part_status.st_dev == key_status.st_dev &&
+                               part_status.st_ino == key_status.st_ino;
+        if (same_file || key == part) {
+            throw KeyFileUnusable(
+                KeyFileUnusable::Fault::not_a_key,
+                key_file.string() + ", named as the key file, is " +
+                    (part == database.path() ? "the database itself"
+                                             : "the database's journal " + part.string()) +
+                    ", which SQLite takes for its own. Name a key file of its own with --key-file");
+        }
+    }
+}
+
+/// Holds the key file while this service runs, so that no start refused later removes it. False if the file
+/// held is no longer the one in place.
+bool hold(Descriptor& held, const std::filesystem::path& key_file) {
+    held = Descriptor(open(key_file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat locked {};
+    struct stat named {};
+    return held && flock(held.get(), LOCK_SH) == 0 && fstat(held.get(), &locked) == 0 &&
+           stat(key_file.c_str(), &named) == 0 && locked.st_ino == named.st_ino &&
+           locked.st_dev == named.st_dev;
 }
 
 bool holds_nothing(const std::filesystem::path& file) {
@@ -239,15 +277,19 @@ void Service::MadeHere::arm(const DatabaseFile& database, bool database_made) {
             files_.push_back(std::move(part));
         }
     }
-    if (is_absent(key_file_)) {
-        files_.push_back(key_file_);
-    }
     armed_ = true;
 }
 
 Service::MadeHere::~MadeHere() {
     if (armed_) {
         for (const std::filesystem::path& file : files_) {
+            // A key that another service took while this one was starting is that one's to keep; held until
+            // it is gone, so that none takes it in between.
+            const Descriptor key(file == key_file_ ? open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                                                   : -1);
+            if (key && flock(key.get(), LOCK_EX | LOCK_NB) != 0) {
+                continue;
+            }
             std::error_code ignored;
             std::filesystem::remove(file, ignored);
         }
@@ -258,6 +300,7 @@ Service::MadeHere::~MadeHere() {
 /// leaves none that it made, not even the empty file that holds the lock, nor a new key.
 IdKey Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
                      NewKey new_key) {
+    refuse_key_file_of_the_database(file_, key_file);
     serve_alone(lock_, file_);
     made_.arm(file_, lock_.made_file());
     check_writable_files(file_);
@@ -265,11 +308,23 @@ IdKey Service::start(const std::filesystem::path& named, const std::filesystem::
     const WalReading wal = read_wal(file_.with(journal::wal));
     refuse_orphan_journals(file_, wal);
     refuse_a_log_passed_over_whole(file_, wal);
-    const IdKey key = key_of(file_, named, key_file, new_key);
+    KeyMade key = key_of(file_, named, key_file, new_key);
+    // A start refused after it made a key removes it, unless another holds it; so a key counts as taken only
+    // once it is held and still in place.
+    for (int tries = 0; !hold(key_held_, key_file); ++tries) {
+        if (tries == 3) {
+            throw std::runtime_error(key_file.string() + " was removed each time as soon as it was made");
+        }
+        key = key_of(file_, named, key_file, new_key);
+    }
+    // Only a key made here goes with a refusal: another service that made it a moment ago serves under it.
+    if (key.made_here) {
+        made_.add(key_file);
+    }
     if (wal.transactions_passed_over > 0) {
         keep_log_passed_over(wal);
     }
-    return key;
+    return key.key;
 }
 
 /// As a power cut can leave it: SQLite's new frames would go over those that it passes over, so the log is

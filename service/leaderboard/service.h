@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/database.h"
+#include "database/descriptor.h"
 #include "database/file_lock.h"
 #include "database/wal.h"
 #include "leaderboard/customer_id.h"
@@ -112,8 +113,9 @@ private:
         ~MadeHere();
 
         const std::filesystem::path& key_file() const { return key_file_; }
-        /// Notes what is missing, and takes it back unless kept. Only under the lock: until then, a file
-        /// that is missing may be made by another service, and would be its own.
+        /// Notes what of the database is missing, and takes it back unless kept. Only under the lock: until
+        /// then, a file that is missing may be made by another service, and would be its own. A key file may
+        /// be shared, and is added only once this start has made it.
         void arm(const DatabaseFile& database, bool database_made);
         /// A file made since, such as a copy of a journal.
         void add(std::filesystem::path file) { files_.push_back(std::move(file)); }
@@ -136,7 +138,9 @@ private:
     FileLock lock_;
     /// Between the lock and the database, so that what a refused start made goes while the lock is held.
     MadeHere made_;
-    /// Set by the start, so it comes before the key.
+    /// Set by the start, so they come before the key. The key file is held from when the key is taken until
+    /// this service ends.
+    Descriptor key_held_;
     std::string passed_over_;
     /// Read before the database is opened, since SQLite may then write into it what its journal holds.
     IdKey key_;

@@ -1,4 +1,5 @@
 // The look: reading a database with what its journal holds, and changing no byte of either.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "database/database.h"
+#include "database/wal.h"
 
 namespace plenvik {
 namespace {
@@ -15,13 +17,7 @@ bool exists(const DatabaseFile& file, std::string_view suffix) {
     return std::filesystem::exists(file.with(suffix));
 }
 
-/// The first to open a database rebuilds the index from its journal, since one left behind may belong to
-/// another state of it, and writes the journal into the file as it closes; it rolls a rollback journal left
-/// by an edit cut off back into the file at the first read. Read through a left index instead, a journal that
-/// does not match it would be read as it never is, or retried for seconds and then given up.
-bool journal_written_in_at_open(const DatabaseFile& file) {
-    return exists(file, journal::wal) || exists(file, journal::rollback);
-}
+constexpr std::size_t write_version_at = 18;  ///< And the read version after it: 2 for write-ahead logging.
 
 /// Without a journal the file holds it all, and as immutable it is read without a journal or an index being
 /// made.
@@ -59,6 +55,27 @@ std::filesystem::path copy_with_journal(const DatabaseFile& file, const std::fil
     return copy;
 }
 
+/// Reads the file with its log in memory, so that no copy of its rows is left behind, however the look ends.
+int open_with_wal_in_memory(const DatabaseFile& file, sqlite3** connection) {
+    std::string image = with_wal_read_in(file.path(), file.with(journal::wal));
+    if (image.size() > write_version_at + 1) {
+        // An image in memory has no log of its own; marked so, SQLite reads it as a rollback database.
+        image[write_version_at] = image[write_version_at + 1] = 1;
+    }
+    const int opened = sqlite3_open(":memory:", connection);
+    if (opened != SQLITE_OK || image.empty()) {
+        return opened;
+    }
+    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (bytes == nullptr) {
+        return SQLITE_NOMEM;
+    }
+    std::copy(image.begin(), image.end(), bytes);
+    const auto size = static_cast<sqlite3_int64>(image.size());
+    return sqlite3_deserialize(*connection, "main", bytes, size, size,
+                               SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+}
+
 }  // namespace
 
 void Database::RemoveAll::operator()(const std::filesystem::path* folder) const {
@@ -68,8 +85,17 @@ void Database::RemoveAll::operator()(const std::filesystem::path* folder) const 
 }
 
 int Database::open_to_look(const DatabaseFile& file, sqlite3** connection) {
-    if (journal_written_in_at_open(file)) {
+    if (exists(file, journal::rollback)) {
         return sqlite3_open(copy_to_look_at(file).c_str(), connection);
+    }
+    if (exists(file, journal::wal)) {
+        try {
+            return open_with_wal_in_memory(file, connection);
+        } catch (const std::filesystem::filesystem_error& error) {
+            throw DatabaseError(
+                "cannot read " + file.path().string() + " with its log: " + error.code().message(),
+                error.code());
+        }
     }
     return sqlite3_open_v2(uri_to_look_at(file).c_str(), connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                            nullptr);

@@ -1,5 +1,6 @@
 #include "database/wal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -80,13 +81,19 @@ struct Frame {
     }
 };
 
-}  // namespace
-
-WalReading read_wal(const std::filesystem::path& wal) {
-    const std::vector<unsigned char> bytes = contents(wal);
+/// The frames that SQLite reads, up to the last that ends a transaction, in order.
+struct Read {
     WalReading reading;
+    std::vector<const unsigned char*> frames;
+    std::size_t page_size = 0;
+    std::size_t pages_after = 0;  ///< How many pages the database has after the last transaction read.
+};
+
+Read read(const std::vector<unsigned char>& bytes) {
+    Read result;
+    WalReading& reading = result.reading;
     if (bytes.size() < header_size) {
-        return reading;
+        return result;
     }
     const unsigned char* header = bytes.data();
     const bool in_big_endian = (big_endian(header) & 1) != 0;
@@ -113,9 +120,14 @@ WalReading read_wal(const std::filesystem::path& wal) {
             if (frame(number).ends_a_transaction()) {
                 ++reading.transactions_read;
                 reading.frames_read = number + 1;
+                result.pages_after = big_endian(frame(number).header + 4);
             }
             read = number + 1;
         }
+        for (std::size_t taken = 0; taken < reading.frames_read; ++taken) {
+            result.frames.push_back(frame(taken).header);
+        }
+        result.page_size = frame_page;
         number = read;
     }
     // Beyond the first frame that does not check, each of the run's frames that checks against the one before
@@ -130,7 +142,32 @@ WalReading read_wal(const std::filesystem::path& wal) {
         ++reading.frames_passed_over;
         reading.transactions_passed_over += frame(0).ends_a_transaction() ? 1 : 0;
     }
-    return reading;
+    return result;
+}
+
+}  // namespace
+
+WalReading read_wal(const std::filesystem::path& wal) {
+    return read(contents(wal)).reading;
+}
+
+std::string with_wal_read_in(const std::filesystem::path& database, const std::filesystem::path& wal) {
+    const std::vector<unsigned char> file = contents(database);
+    std::string image(file.begin(), file.end());
+    const std::vector<unsigned char> log = contents(wal);
+    const Read read_in = read(log);
+    if (read_in.frames.empty()) {
+        return image;
+    }
+    image.resize(std::max(image.size(), read_in.pages_after * read_in.page_size));
+    for (const unsigned char* header : read_in.frames) {
+        const std::size_t at = (big_endian(header) - 1) * read_in.page_size;
+        image.resize(std::max(image.size(), at + read_in.page_size));
+        image.replace(at, read_in.page_size, reinterpret_cast<const char*>(header + frame_header_size),
+                      read_in.page_size);
+    }
+    image.resize(read_in.pages_after * read_in.page_size);
+    return image;
 }
 
 }  // namespace plenvik

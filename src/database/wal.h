@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace plenvik {
 
@@ -21,5 +22,9 @@ struct WalReading {
 /// Reads the log at `wal` as SQLite would. A missing or empty log reads as empty. Throws
 /// std::filesystem::filesystem_error where it cannot be read.
 WalReading read_wal(const std::filesystem::path& wal);
+
+/// The bytes of the database as SQLite reads it with its log: each page as the last transaction that the log
+/// holds whole left it, and the file as long as that transaction made it. Throws as read_wal.
+std::string with_wal_read_in(const std::filesystem::path& database, const std::filesystem::path& wal);
 
 }  // namespace plenvik

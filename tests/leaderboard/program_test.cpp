@@ -398,6 +398,26 @@ TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
     }
 }
 
+/// A start that is killed as it looks into the journal leaves no copy of the rows behind.
+TEST_F(KilledService, LeavesNoCopyOfItsRowsAmongTheTemporaryFilesHoweverItsStartsAreKilled) {
+    const TempFolder temporary;
+    const char* before = getenv("TMPDIR");
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    for (int kill = 0; kill < 40; ++kill) {
+        ChildProcess starting([this] {
+            execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", "0", "--db", database.c_str(), nullptr);
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(250 * kill));
+        starting.end(SIGKILL);
+    }
+    before != nullptr ? setenv("TMPDIR", before, 1) : unsetenv("TMPDIR");
+    EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
+    ServiceProcess started(database);
+    const httplib::Result after = httplib::Client("127.0.0.1", started.port()).Get(page_request(11));
+    ASSERT_TRUE(after);
+    EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
+}
+
 /// A copy that left out the index, or a hand that removed it, leaves the journal to be read without one.
 TEST_F(KilledService, LooksIntoAJournalWithoutItsIndexAndStillChangesNothing) {
     std::filesystem::remove(database.string() + "-shm");
@@ -607,6 +627,35 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db"};
          },
          "r.db is not a regular file but a named pipe, and holds no database. Nothing was changed."},
+        {"named by a second hard link, beside which the journal of the first is not",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "d");
+             fs::create_directories(folder / "e");
+             leave_served(folder / "d/a.db");
+             fs::create_hard_link(folder / "d/a.db", folder / "e/b.db");
+             return Start{folder / "e/b.db", {"--key-file", folder / "d/a.db.key"}};
+         },
+         "e/b.db has 2 names (hard links): SQLite keeps the journals of each name apart, so rows written "
+         "under "
+         "one would be lost under another. Give it one name, removing the others"},
+        {"with its key file named as its journal",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             return Start{folder / "r.db", {"--key-file", folder / "r.db-wal"}};
+         },
+         "r.db-wal, named as the key file, is the database's journal"},
+        {"with its key file named as the journal that it would make",
+         [](const fs::path& folder) {
+             return Start{folder / "r.db", {"--key-file", "r.db-journal"}};
+         },
+         "r.db-journal, named as the key file, is the database's journal"},
+        {"with its key file named through a link to the database",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             fs::create_symlink("r.db", folder / "key");
+             return Start{folder / "r.db", {"--key-file", "key"}};
+         },
+         "key, named as the key file, is the database itself"},
     };
     int number = 0;
     for (const Refusal& refusal : cases) {

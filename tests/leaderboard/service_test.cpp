@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@
 #include "leaderboard/requests.h"
 #include "leaderboard/service_process.h"
 #include "shell/maskierte_zahl.h"
+#include "support/child_process.h"
 #include "support/full_disk_for_sqlite.h"
 #include "support/temp_folder.h"
 
@@ -652,6 +654,57 @@ TEST(KilledStart, LeavesTheCheckOfTheKeyWholeOrNotAtAll) {
         ++killed;
     }
     EXPECT_GT(killed, 2) << "the set-up wrote less than it should";
+}
+
+/// Two services on two databases with one key file, started at once: both take the one key, and the one that
+/// is refused after the key was made leaves it to the one that serves under it.
+TEST(KeyFile, SharedByTwoStartsAtOnceIsTheOneKeyOfBothAndStaysWithTheOneThatServes) {
+    int refused_after_the_key = 0;
+    for (int round = 0; round < 40; ++round) {
+        const TempFolder folder;
+        const std::filesystem::path key_file = folder.path() / "shared.key";
+        const FullDiskForSqlite full(INT_MAX, "b.db-wal");  // The second is refused once it has its key.
+        std::optional<Service> first;
+        std::string first_refusal;
+        std::string second_refusal;
+        {
+            const std::jthread starting_first([&] {
+                try {
+                    first.emplace(folder.path() / "a.db", key_file);
+                } catch (const std::exception& error) {
+                    first_refusal = error.what();
+                }
+            });
+            second_refusal = refusal(folder.path() / "b.db", key_file);
+        }
+        ASSERT_EQ(first_refusal, "") << "round " << round;
+        EXPECT_EQ(second_refusal, "the disk is full") << "round " << round;
+        ASSERT_TRUE(std::filesystem::exists(key_file))
+            << "a refused start took the key that another serves under, in round " << round;
+        first->answer(page_request(10));
+        EXPECT_EQ(stored_hashes(folder.path() / "a.db"),
+                  std::vector{hash_customer_id(*read_key(key_file), id_of(10))});
+        refused_after_the_key += std::filesystem::exists(folder.path() / "b.db") ? 0 : 1;
+    }
+    EXPECT_GT(refused_after_the_key, 0);
+}
+
+/// A named draft holds the secret key. One that a killed start left is cleared at the next that makes a key;
+/// one of a start that still runs is its own.
+TEST(KeyFile, ClearsTheNamedDraftsOfStartsThatWereKilled) {
+    const TempFolder folder;
+    ChildProcess gone([] { _exit(0); });
+    const pid_t dead = gone.id();
+    gone.wait();
+    const std::filesystem::path of_the_dead =
+        folder.path() / ("board.db.key.draft-" + std::to_string(dead) + "-a1b2c3");
+    const std::filesystem::path of_the_living =
+        folder.path() / ("board.db.key.draft-" + std::to_string(getpid()) + "-a1b2c3");
+    write_file(of_the_dead, std::string(64, '1') + "\n");
+    write_file(of_the_living, std::string(64, '2') + "\n");
+    Service(folder.path() / "board.db").answer(page_request(10));
+    EXPECT_FALSE(std::filesystem::exists(of_the_dead));
+    EXPECT_TRUE(std::filesystem::exists(of_the_living));
 }
 
 }  // namespace
