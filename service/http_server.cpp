@@ -6,6 +6,7 @@
 #include <iostream>
 #include <system_error>
 
+#include <netdb.h>
 #include <poll.h>
 
 namespace plenvik::leaderboard {
@@ -105,6 +106,17 @@ HttpServer::HttpServer() {
 }
 
 int HttpServer::open_port(const std::string& host, int port) {
+    // The library binds to no address where the name resolves to none, and leaves the cause unsaid.
+    const addrinfo hints{.ai_flags = AI_PASSIVE, .ai_family = AF_UNSPEC, .ai_socktype = SOCK_STREAM};
+    addrinfo* found = nullptr;
+    if (const int error = getaddrinfo(host.c_str(), nullptr, &hints, &found); error != 0) {
+        throw std::runtime_error(
+            "cannot listen on " + host + ':' + std::to_string(port) + ": the address cannot be resolved (" +
+            gai_strerror(error) +
+            "). Name it by a number, such as 127.0.0.1, or by a name that resolves. Nothing "
+            "was changed.");
+    }
+    freeaddrinfo(found);
     const int opened = port == 0 ? bind_to_any_port(host) : port;
     const bool bound = port == 0 ? opened > 0 : bind_to_port(host, port);
     // The library's backlog of five would turn away much of any burst.

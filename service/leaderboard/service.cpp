@@ -1,5 +1,6 @@
 #include "leaderboard/service.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "database/database_file.h"
 #include "database/descriptor.h"
 #include "database/wal.h"
 #include "leaderboard/customer_id.h"
@@ -187,6 +189,16 @@ KeyMade key_of(const DatabaseFile& database, const std::filesystem::path& named,
     return key ? KeyMade{*key} : make_key(key_file);
 }
 
+/// SQLite opens no longer path, and says no more than that it cannot open the file.
+void refuse_a_path_too_long(const DatabaseFile& database) {
+    if (const std::size_t length = database.path().string().size(); length > longest_database_path()) {
+        throw DatabaseError("its path, " + database.path().string() + ", is " + std::to_string(length) +
+                            " characters long, and SQLite opens none longer than " +
+                            std::to_string(longest_database_path()) +
+                            " with its journals' names: move it to a folder with a shorter path");
+    }
+}
+
 /// SQLite would take a key file that is, by any name, the database or one of its journals, for its own, and
 /// remove it at the clean stop, and every player would be locked out.
 void refuse_key_file_of_the_database(const DatabaseFile& database, const std::filesystem::path& key_file) {
@@ -217,9 +229,10 @@ bool hold(Descriptor& held, const std::filesystem::path& key_file) {
     held = Descriptor(open(key_file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat locked {};
     struct stat named {};
-    return held && flock(held.get(), LOCK_SH) == 0 && fstat(held.get(), &locked) == 0 &&
-           stat(key_file.c_str(), &named) == 0 && locked.st_ino == named.st_ino &&
-           locked.st_dev == named.st_dev;
+    // Where the file system has no such lock, nothing holds the key, and the file is checked all the same.
+    return held && (flock(held.get(), LOCK_SH) == 0 || errno != EWOULDBLOCK) &&
+           fstat(held.get(), &locked) == 0 && stat(key_file.c_str(), &named) == 0 &&
+           locked.st_ino == named.st_ino && locked.st_dev == named.st_dev;
 }
 
 bool holds_nothing(const std::filesystem::path& file) {
@@ -287,7 +300,7 @@ Service::MadeHere::~MadeHere() {
             // it is gone, so that none takes it in between.
             const Descriptor key(file == key_file_ ? open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
                                                    : -1);
-            if (key && flock(key.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (key && flock(key.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
                 continue;
             }
             std::error_code ignored;
@@ -300,6 +313,7 @@ Service::MadeHere::~MadeHere() {
 /// leaves none that it made, not even the empty file that holds the lock, nor a new key.
 IdKey Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
                      NewKey new_key) {
+    refuse_a_path_too_long(file_);
     refuse_key_file_of_the_database(file_, key_file);
     serve_alone(lock_, file_);
     made_.arm(file_, lock_.made_file());

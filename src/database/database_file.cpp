@@ -69,6 +69,10 @@ std::string more_names_than_one(const std::filesystem::path& file, nlink_t names
 }
 
 DatabaseFile::DatabaseFile(const std::filesystem::path& name) {
+    if (!name.has_filename()) {
+        throw DatabaseError("this names a folder, not a file: name the database itself, such as " +
+                            (name / "rangliste.db").string());
+    }
     if (name.string().starts_with(uri_scheme)) {
         throw DatabaseError(
             "SQLite would read this name as a URI, which may name another file or open it "

@@ -367,7 +367,7 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtectedByItsPermissions) {
     EXPECT_EQ(told(), write_protected) << "a folder without a board yet";
     fs::permissions(folder, fs::perms{0755});
     ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
-    ASSERT_EQ(chown((folder / "rangliste.db.key").c_str(), user_nobody, user_nobody), 0);
+    give_to_nobody(folder / "rangliste.db.key");
     fs::permissions(folder / "rangliste.db", fs::perms{0444});
     EXPECT_EQ(told(), write_protected) << "a board that its permissions protect";
 }

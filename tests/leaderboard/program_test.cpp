@@ -1,7 +1,10 @@
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <map>
 #include <string>
 #include <thread>
@@ -10,8 +13,12 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <httplib.h>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "database/database.h"
@@ -418,6 +425,96 @@ TEST_F(KilledService, LeavesNoCopyOfItsRowsAmongTheTemporaryFilesHoweverItsStart
     EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
 }
 
+/// Hides /proc from this process, as many a chroot does, and takes away the right to link a file by its
+/// descriptor alone, which the superuser has; returns why it cannot, or "".
+std::string without_proc() {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0) {
+        return std::string("hiding /proc needs a mount namespace, which cannot be made here: ") +
+               strerror(errno);
+    }
+    __user_cap_header_struct header{.version = _LINUX_CAPABILITY_VERSION_3, .pid = 0};
+    std::array<__user_cap_data_struct, 2> rights{};
+    syscall(SYS_capget, &header, rights.data());
+    for (auto& set : rights) {
+        set.effective &= ~(1U << CAP_DAC_READ_SEARCH);
+        set.permitted &= ~(1U << CAP_DAC_READ_SEARCH);
+    }
+    syscall(SYS_capset, &header, rights.data());
+    return "";
+}
+
+TEST(KeyFile, IsMadeWhereProcIsHiddenAndLeavesNoDraft) {
+    const TempFolder folder;
+    const std::filesystem::path database = folder.path() / "board.db";
+    ChildProcess service([&database] {
+        if (const std::string why = without_proc(); !why.empty()) {
+            std::cout << "cannot: " << why << std::endl;
+            _exit(1);
+        }
+        execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", "0", "--db", database.c_str(), nullptr);
+    });
+    const std::string line = service.read_line().value_or("");
+    if (line.starts_with("cannot: ")) {
+        GTEST_SKIP() << line.substr(8);
+    }
+    EXPECT_THAT(line, testing::StartsWith("Listening on "));
+    service.end(SIGKILL);
+    EXPECT_THAT(files_in(folder.path()),
+                testing::ElementsAre(testing::Key("board.db"), testing::Key("board.db-shm"),
+                                     testing::Key("board.db-wal"), testing::Key("board.db.key")));
+}
+
+/// While it lives, the services started run as on a file system without flock, as NFS, and with
+/// `no_byte_locks` as where the server grants no locks at all.
+class WithoutFlock {
+public:
+    explicit WithoutFlock(bool no_byte_locks = false) {
+        setenv("LD_PRELOAD", NO_FLOCK, 1);
+        if (no_byte_locks) {
+            setenv("PLENVIK_NO_BYTE_LOCKS", "1", 1);
+        }
+    }
+    WithoutFlock(const WithoutFlock&) = delete;
+    WithoutFlock& operator=(const WithoutFlock&) = delete;
+    ~WithoutFlock() {
+        unsetenv("LD_PRELOAD");
+        unsetenv("PLENVIK_NO_BYTE_LOCKS");
+    }
+};
+
+TEST_F(ServiceProgram, KeepsASecondServiceOffWhereFlockFailsAndLetsTheNextOnAfterIt) {
+    ASSERT_TRUE(service.stop());
+    const std::filesystem::path database = folder.path() / "board.db";
+    const WithoutFlock nfs;
+    {
+        ServiceProcess first(database);
+        // Its lock lies beyond SQLite's, which it would otherwise keep from their own locks.
+        ASSERT_EQ(status(httplib::Client("127.0.0.1", first.port()).Get(page_request(10))), 200);
+        ServiceProcess second(database, 0, folder.path() / "errors");
+        EXPECT_EQ(second.port(), 0);
+        EXPECT_THAT(first_line(folder.path() / "errors"), testing::HasSubstr("is served by another process"));
+        ASSERT_EQ(status(httplib::Client("127.0.0.1", first.port()).Get(page_request(11))), 200);
+        EXPECT_TRUE(first.stop());
+    }
+    ServiceProcess next(database, 0, folder.path() / "errors");
+    EXPECT_THAT(status(httplib::Client("127.0.0.1", next.port()).Get(page_request(10))), 200);
+    EXPECT_THAT(read_file(folder.path() / "errors"), testing::IsEmpty()) << "it warned where a lock holds";
+}
+
+TEST_F(ServiceProgram, SaysWhereNothingKeepsASecondServiceOff) {
+    ASSERT_TRUE(service.stop());
+    const std::filesystem::path database = folder.path() / "board.db";
+    const WithoutFlock no_locks(true);
+    ServiceProcess unguarded(database, 0, folder.path() / "errors");
+    EXPECT_EQ(status(httplib::Client("127.0.0.1", unguarded.port()).Get(page_request(10))), 200);
+    EXPECT_EQ(
+        first_line(folder.path() / "errors"),
+        "plenvik-rangliste: " + database.string() +
+            " cannot be locked on its file system (No locks available), so nothing keeps a second service "
+            "off it: start no other on it.");
+}
+
 /// A copy that left out the index, or a hand that removed it, leaves the journal to be read without one.
 TEST_F(KilledService, LooksIntoAJournalWithoutItsIndexAndStillChangesNothing) {
     std::filesystem::remove(database.string() + "-shm");
@@ -555,6 +652,23 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db", {"--port", std::to_string(busy.port())}};
          },
          ": Address already in use. Nothing was changed."},
+        {"named by a path longer than SQLite opens",
+         [](const fs::path& folder) {
+             fs::path deep = folder;
+             for (const char part : {'a', 'b', 'c'}) {
+                 deep /= std::string(200, part);
+             }
+             fs::create_directories(deep);
+             return Start{deep / "r.db"};
+         },
+         "characters long, and SQLite opens none longer than "},
+        {"named as a folder that is not there", [](const fs::path&) { return Start{"nowhere/"}; },
+         "nowhere/: this names a folder, not a file: name the database itself, such as nowhere/rangliste.db"},
+        {"new, on a host whose name does not resolve",
+         [](const fs::path& folder) {
+             return Start{folder / "x.db", {"--host", "no.such.host.invalid"}};
+         },
+         "cannot listen on no.such.host.invalid:0: the address cannot be resolved ("},
         {"new, on a port in use",
          [&busy](const fs::path& folder) {
              return Start{folder / "x.db", {"--port", std::to_string(busy.port())}};

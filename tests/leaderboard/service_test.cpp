@@ -552,7 +552,7 @@ TEST(OneService, NamesWhatItCannotWriteWhenPermissionsForbidIt) {
     }
     fs::permissions(folder, fs::perms{0755});
     Service(board).answer(page_request(10));
-    ASSERT_EQ(chown((folder / "board.db.key").c_str(), user_nobody, user_nobody), 0);
+    give_to_nobody(folder / "board.db.key");
     fs::permissions(board, fs::perms{0666});
     fs::permissions(folder, fs::perms{0555});
     const auto before = files_in(folder);
