@@ -1,11 +1,14 @@
 #include "leaderboard/service.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <httplib.h>
 #include <sys/inotify.h>
@@ -491,6 +494,16 @@ TEST(CoinsText, HasTwoDigitsOfHundredths) {
 /// A kill at any moment of a first start leaves nothing but what the start keeps: no draft of a key.
 TEST(KeyFile, IsMadeWithoutADraftThatAnyNameHolds) {
     const TempFolder folder;
+    if (const int unnamed = open(folder.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        unnamed >= 0) {
+        close(unnamed);
+    } else {
+        GTEST_SKIP()
+            << "the file system of " << folder.path().string()
+            << " makes no unnamed files (O_TMPFILE): " << strerror(errno)
+            << ". There a key is drafted under a name, which a kill may leave, and the next start that "
+               "makes a key clears";
+    }
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
     Service(folder.path() / "board.db").answer(page_request(10));
@@ -581,6 +594,31 @@ TEST(FullDisk, AStartRefusedAfterTheSwitchToWriteAheadLoggingTakesTheSwitchBack)
     }
     EXPECT_EQ(files_in(folder.path()), before);
     EXPECT_EQ(Service(board).answer(page_request(10)).status, Status::ok);
+}
+
+/// Where the database, its log and the log's index are there and may be written, nothing needs to be made in
+/// the folder.
+TEST(OneService, StartsInAFolderThatItCannotWriteWhereEveryFileThatItWritesIsThere) {
+    namespace fs = std::filesystem;
+    const TempFolder temp;
+    const fs::path folder = closed_to_nobody(temp.path(), "served");
+    const fs::path board = folder / "board.db";
+    fs::permissions(folder, fs::perms{0755});
+    {
+        ServiceProcess killed(board);
+        const httplib::Result entered = httplib::Client("127.0.0.1", killed.port()).Get(page_request(10));
+        ASSERT_TRUE(entered && entered->status == 200);
+        killed.kill();
+    }
+    for (const char* part : {"board.db", "board.db-wal", "board.db-shm", "board.db.key"}) {
+        give_to_nobody(folder / part);
+    }
+    fs::permissions(folder, fs::perms{0555});
+    {
+        const AsNobody as_nobody;
+        EXPECT_EQ(refusal(board), "");
+    }
+    fs::permissions(folder, fs::perms{0755});
 }
 
 /// A database from before the check, with its journal still there, as a kill leaves it.

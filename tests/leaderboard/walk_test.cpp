@@ -255,6 +255,17 @@ std::vector<State> states() {
              fs::rename(where.file(part), moved);
              fs::create_symlink(moved, where.file(part));
          }},
+        {"a link to a link, its journals moved with it", true,
+         [](const Case& where, Part part, const OtherProgram&) {
+             ASSERT_EQ(part, Part::database);
+             for (const Part moved : {Part::database, Part::wal, Part::index}) {
+                 if (fs::exists(where.file(moved))) {
+                     fs::rename(where.file(moved), where.elsewhere() / where.file(moved).filename());
+                 }
+             }
+             fs::create_symlink(where.elsewhere() / "r.db", where.elsewhere() / "middle");
+             fs::create_symlink(where.elsewhere() / "middle", where.database());
+         }},
         {"a link to nowhere", false,
          [](const Case& where, Part part, const OtherProgram&) {
              fs::remove(where.file(part));
@@ -279,7 +290,8 @@ std::vector<State> states() {
 /// Which states befall which file.
 bool befalls(const State& state, Part part) {
     const std::string name = state.name;
-    if (name == "in rollback mode" || name == "a byte damaged in the index of hashes") {
+    if (name == "in rollback mode" || name == "a byte damaged in the index of hashes" ||
+        name == "a link to a link, its journals moved with it") {
         return part == Part::database;
     }
     if (name == "cut short inside its last frame") {
@@ -474,6 +486,74 @@ TEST(FolderWalk, EveryStartServesItsRowsOrSaysWhatItPassedOverOrChangesNothing) 
         }
     }
     RecordProperty("cases", number);
+    std::cout << table;
+}
+
+/// What a disk that is full or read-only leaves to a start, as the folder walk does for the other states: a
+/// read-only file or folder, a full disk, and a full disk under a database in rollback mode, which a start
+/// would switch to write-ahead logging. Each on a small disk of its own.
+TEST(FolderWalk, OnADiskThatIsFullOrReadOnlyEveryStartIsRefusedAndChangesNothingOrServesItsRows) {
+    const TempFolder temp;
+    {
+        std::optional<SmallDisk> probe;
+        if (const std::string why = make_small_disk(probe, temp.path() / "probe"); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+    const Moments moments(temp.path() / "moments");
+    struct DiskState {
+        const char* name;
+        std::optional<Part> part;  ///< The file made read-only; the folder where none.
+        bool full = false;
+        bool rollback = false;
+    };
+    std::vector<DiskState> disk_states{{"a full disk", std::nullopt, true},
+                                       {"a full disk, in rollback mode", std::nullopt, true, true},
+                                       {"a read-only folder", std::nullopt}};
+    for (const Part part : {Part::database, Part::wal, Part::index, Part::rollback, Part::key}) {
+        disk_states.push_back({"read-only", part});
+    }
+    const State kept{"", true, {}};
+    int number = 0;
+    std::string table;
+    for (const Moment moment : {Moment::after_a_clean_stop, Moment::after_a_kill_in_a_burst}) {
+        for (const DiskState& disk_state : disk_states) {
+            const Case where{temp.path() / std::to_string(++number)};
+            std::optional<SmallDisk> disk;
+            ASSERT_EQ(make_small_disk(disk, where.root), "");
+            fs::create_directories(where.elsewhere());
+            fs::copy(moment == Moment::after_a_clean_stop ? moments.stopped : moments.killed, where.served());
+            if (disk_state.part == Part::rollback) {
+                write_file(where.file(Part::rollback),
+                           "");  // Empty, it holds no edit, and is written at the next.
+            }
+            if (disk_state.rollback) {
+                Database(where.database(), 1s).execute("PRAGMA journal_mode = DELETE");
+            }
+            const Part named = disk_state.part.value_or(Part::database);
+            if (!fs::exists(where.file(named))) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(disk_state.name) + " " + where.file(named).filename().string() + " " +
+                         name_of(moment));
+            std::optional<SmallDisk::ReadOnly> read_only;
+            if (disk_state.full) {
+                disk->fill(24 * 1024);
+            } else {
+                read_only.emplace(disk_state.part ? where.file(*disk_state.part) : where.served());
+            }
+            const Outcome outcome =
+                start_and_hold(where, kept, named,
+                               moment == Moment::after_a_clean_stop ? moments.acknowledged
+                                                                    : moments.acknowledged_before_the_kill);
+            // A key is only read. A folder mounted read-only takes its files with it.
+            const bool serves = disk_state.part == Part::key;
+            EXPECT_EQ(outcome.refused, !serves) << outcome.line;
+            table += std::to_string(number) + " | " + name_of(moment) + " | " +
+                     where.file(named).filename().string() + " | " + disk_state.name + " | " +
+                     (outcome.refused ? "refused" : "served") + " | " + outcome.line + "\n";
+        }
+    }
     std::cout << table;
 }
 
