@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <span>
 #include <stdexcept>
 #include <system_error>
@@ -12,7 +13,6 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

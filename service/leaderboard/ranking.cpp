@@ -61,14 +61,19 @@ void refuse_foreign_schema(Database& looking) {
          object.step();) {
         const std::string type = object.text(0);
         const std::string name = object.text(1);
-        const auto own = std::ranges::find(own_schema, name, &Own::name);
+        const auto* const own = std::ranges::find(own_schema, name, &Own::name);
         if (name == own_unique_index ||
             (own != own_schema.end() && in_one_line(object.text(2)) == in_one_line(own->made))) {
             continue;
         }
-        throw ForeignSchema("it holds " + type + ' ' + name +
-                            ", which is not the leaderboard's but another program's (made as: " +
-                            in_one_line(object.text(2)) + "): give the service a database of its own");
+        std::string refusal = "it holds ";
+        refusal.append(type)
+            .append(" ")
+            .append(name)
+            .append(", which is not the leaderboard's but another program's (made as: ")
+            .append(in_one_line(object.text(2)))
+            .append("): give the service a database of its own");
+        throw ForeignSchema(refusal);
     }
 }
 

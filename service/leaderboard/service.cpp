@@ -155,7 +155,7 @@ void check_writable_files(const DatabaseFile& database) {
 
 /// A start needs room for the log's index and a few pages of the log, which the first requests write. With
 /// less, it would say it listens and then fail every request.
-constexpr std::uint64_t room_to_start = 64 * 1024;
+constexpr std::uint64_t room_to_start = std::uint64_t{64} * 1024;
 
 void check_room(const DatabaseFile& database) {
     struct statvfs disk {};
@@ -315,8 +315,8 @@ IdKey Service::start(const std::filesystem::path& named, const std::filesystem::
                      NewKey new_key) {
     refuse_a_path_too_long(file_);
     refuse_key_file_of_the_database(file_, key_file);
-    serve_alone(lock_, file_);
-    made_.arm(file_, lock_.made_file());
+    serve_alone(made_.lock(), file_);
+    made_.arm(file_, made_.lock().made_file());
     check_writable_files(file_);
     check_room(file_);
     const WalReading wal = read_wal(file_.with(journal::wal));
@@ -359,8 +359,7 @@ void Service::keep_log_passed_over(const WalReading& wal) {
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
                  NewKey new_key)
     : file_(database_file),
-      lock_(file_.path(), FileLock::Missing::is_made),
-      made_(key_file.empty() ? beside(database_file) : key_file),
+      made_(file_.path(), key_file.empty() ? beside(database_file) : key_file),
       key_(start(database_file, made_.key_file(), new_key)),
       ranking_(file_, key_check(key_)) {
     // The look has seen all that the database holds, its journal too, and the lock keeps others out since.

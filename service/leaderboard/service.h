@@ -93,7 +93,7 @@ public:
                      NewKey new_key = NewKey::refused);
 
     /// Why no lock keeps a second service out, where the file system has none that could hold; else empty.
-    std::error_code unguarded() const { return lock_.unguarded(); }
+    std::error_code unguarded() const { return made_.lock().unguarded(); }
 
     /// What the start served without, for the operator's first line: transactions of the write-ahead log that
     /// SQLite passed over, and where the log was kept as it was. Else empty.
@@ -104,14 +104,19 @@ public:
     Reply answer(std::string_view target);
 
 private:
-    /// The files of the database and the key that a start made, which go again unless it is kept.
+    /// The lock on the database, and the files of the database and the key that a start made under it, which
+    /// go again unless it is kept. They go before the lock does, since it holds them: a second service that
+    /// started in between would lose the files that it made itself.
     class MadeHere {
     public:
-        explicit MadeHere(std::filesystem::path key_file) : key_file_(std::move(key_file)) {}
+        MadeHere(const std::filesystem::path& database, std::filesystem::path key_file)
+            : lock_(database, FileLock::Missing::is_made), key_file_(std::move(key_file)) {}
         MadeHere(const MadeHere&) = delete;
         MadeHere& operator=(const MadeHere&) = delete;
         ~MadeHere();
 
+        FileLock& lock() { return lock_; }
+        const FileLock& lock() const { return lock_; }
         const std::filesystem::path& key_file() const { return key_file_; }
         /// Notes what of the database is missing, and takes it back unless kept. Only under the lock: until
         /// then, a file that is missing may be made by another service, and would be its own. A key file may
@@ -122,6 +127,9 @@ private:
         void keep() { armed_ = false; }
 
     private:
+        /// Let go after the database is closed: closing any descriptor of a file ends the process's POSIX
+        /// locks on it, SQLite's among them.
+        FileLock lock_;
         std::filesystem::path key_file_;
         std::vector<std::filesystem::path> files_;
         bool armed_ = false;
@@ -133,10 +141,7 @@ private:
 
     DatabaseFile file_;
     std::mutex mutex_;
-    /// Let go after the database is closed: closing any descriptor of a file ends the process's POSIX locks
-    /// on it, SQLite's among them.
-    FileLock lock_;
-    /// Between the lock and the database, so that what a refused start made goes while the lock is held.
+    /// Before the database, which it outlives.
     MadeHere made_;
     /// Set by the start, so they come before the key. The key file is held from when the key is taken until
     /// this service ends.

@@ -58,9 +58,10 @@ BytesKept::~BytesKept() {
         return;
     }
     // In place, which needs no room on the disk but where the file has grown.
+    const std::string& kept = *bytes_;
     const Descriptor writing(open(file_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (writing && pwrite(writing.get(), bytes_->data(), bytes_->size(), 0) == std::ssize(*bytes_) &&
-        (!whole_ || ftruncate(writing.get(), static_cast<off_t>(bytes_->size())) == 0)) {
+    if (writing && pwrite(writing.get(), kept.data(), kept.size(), 0) == std::ssize(kept) &&
+        (!whole_ || ftruncate(writing.get(), static_cast<off_t>(kept.size())) == 0)) {
         fsync(writing.get());
     }
 }

@@ -321,22 +321,20 @@ TEST_F(KilledService, RefusesADatabaseThatItCannotWriteAndChangesNothing) {
     EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
 }
 
-/// What a start on a disk with less room than it needs says of the database.
-testing::Matcher<std::string> too_little_room(const std::filesystem::path& database) {
-    std::string pattern;
-    for (const char character : database.string()) {
-        pattern += character == '.' ? std::string("\\.") : std::string(1, character);
-    }
-    return testing::MatchesRegex(
-        "plenvik-rangliste: " + pattern + ": the disk is full: [0-9]+ KiB are free in " +
-        pattern.substr(0, pattern.rfind('/')) +
-        ", and the service needs 64 KiB to store rows\\. Make room there\\. Nothing was "
-        "changed\\.");
+/// Whether the line is what a start on a disk with less room than it needs says of the database.
+bool says_too_little_room(const std::string& line, const std::filesystem::path& database) {
+    const std::string start = "plenvik-rangliste: " + database.string() + ": the disk is full: ";
+    const std::string end =
+        " KiB are free in " + database.parent_path().string() +
+        ", and the service needs 64 KiB to store rows. Make room there. Nothing was changed.";
+    const std::size_t digits = line.size() - std::min(line.size(), start.size() + end.size());
+    return line.starts_with(start) && line.ends_with(end) && digits > 0 &&
+           line.substr(start.size(), digits).find_first_not_of("0123456789") == std::string::npos;
 }
 
 // Each refusal comes before the start writes anything, the key of a new database too. The room on the disk
-// may grow after it was filled (by 32 KiB in 4 of 18 runs at six at once, as an index that a kill left is let
-// go), and a key written into it left the start to fail later on that disk.
+// may grow after it was filled (by 32 KiB, an index's size, in 4 of 18 runs at six at once), and a key
+// written into that room left the start to fail later on that disk.
 TEST_F(KilledService, SaysThatTheDiskIsFullAndLeavesNoJournalBehind) {
     std::optional<SmallDisk> disk;
     if (const std::string why = make_small_disk(disk, served); !why.empty()) {
@@ -355,12 +353,12 @@ TEST_F(KilledService, SaysThatTheDiskIsFullAndLeavesNoJournalBehind) {
     };
     for (const auto& prepare : cases) {
         const std::filesystem::path started = prepare();
-        disk->fill(16 * 1024);
+        disk->fill(off_t{16} * 1024);
         const auto before = files_in(served);
         ServiceProcess refused(started, 0, errors);
         EXPECT_EQ(refused.port(), 0);
         EXPECT_FALSE(refused.stop());
-        EXPECT_THAT(first_line(errors), too_little_room(started));
+        EXPECT_TRUE(says_too_little_room(first_line(errors), started)) << first_line(errors);
         EXPECT_EQ(files_in(served), before);
         disk->make_room();
     }

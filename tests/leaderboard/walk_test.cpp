@@ -188,7 +188,8 @@ struct State {
     bool refused_for(Part part) const { return refused.contains(part); }
 };
 
-std::vector<State> states() {
+/// What a disk or a crash leaves in the file.
+std::vector<State> states_of_contents() {
     return {
         {"absent", false,
          [](const Case& where, Part part, const OtherProgram&) { fs::remove(where.file(part)); }},
@@ -237,6 +238,12 @@ std::vector<State> states() {
              fs::copy_file(theirs, where.file(part));
          },
          false},
+    };
+}
+
+/// What an operator or another program puts in its place.
+std::vector<State> states_of_kind() {
+    return {
         {"a named pipe", true,
          [](const Case& where, Part part, const OtherProgram&) {
              fs::remove(where.file(part));
@@ -285,6 +292,14 @@ std::vector<State> states() {
              Database(where.database(), 1s).execute("PRAGMA journal_mode = DELETE");
          }},
     };
+}
+
+std::vector<State> states() {
+    std::vector<State> all = states_of_contents();
+    for (State& state : states_of_kind()) {
+        all.push_back(std::move(state));
+    }
+    return all;
 }
 
 /// Which states befall which file.
@@ -410,7 +425,7 @@ Outcome start_and_hold(const Case& where, const State& state, Part part, const s
     const std::multiset<std::string> served = board(service->port());
     std::set<int> missing;
     for (const int player : acknowledged) {
-        if (served.count(name_of(player)) == 0) {
+        if (!served.contains(name_of(player))) {
             missing.insert(player);
         }
     }
@@ -434,6 +449,55 @@ Outcome start_and_hold(const Case& where, const State& state, Part part, const s
     return outcome;
 }
 
+/// A line of the table that the walk prints.
+std::string row(int number, Moment moment, const fs::path& file, const std::string& state,
+                const std::string& seen) {
+    return std::to_string(number) + " | " + name_of(moment) + " | " + file.filename().string() + " | " +
+           state + " | " + seen + "\n";
+}
+
+/// The case's folder as the moment leaves it, and in `another` a service that serves it where another does.
+void leave_as_at(const Case& where, Moment moment, const Moments& moments,
+                 std::optional<ServiceProcess>& another) {
+    fs::create_directories(where.elsewhere());
+    if (moment == Moment::first_start) {
+        fs::create_directories(where.served());
+    } else {
+        fs::copy(moment == Moment::after_a_clean_stop ? moments.stopped : moments.killed, where.served());
+    }
+    if (moment == Moment::while_another_serves) {
+        another.emplace(where.database());
+    }
+}
+
+std::set<int> acknowledged_at(Moment moment, const Moments& moments) {
+    return moment == Moment::first_start          ? std::set<int>{}
+           : moment == Moment::after_a_clean_stop ? moments.acknowledged
+                                                  : moments.acknowledged_before_the_kill;
+}
+
+/// One case of the walk; returns its line of the table, or "" where the state cannot befall the file then.
+std::string walk_one(const Case& where, Moment moment, Part part, const State& state, const Moments& moments,
+                     const OtherProgram& other, int number) {
+    std::optional<ServiceProcess> another;
+    leave_as_at(where, moment, moments, another);
+    if (state.needs_file && !fs::exists(fs::symlink_status(where.file(part)))) {
+        return "";
+    }
+    SCOPED_TRACE(std::string(state.name) + " " + where.file(part).filename().string() + " " +
+                 name_of(moment) + " (case " + std::to_string(number) + ")");
+    try {
+        state.put(where, part, other);
+    } catch (const std::exception& error) {
+        // Such as a switch to rollback mode, which the service that serves the file holds off.
+        return row(number, moment, where.file(part), state.name,
+                   std::string("cannot be brought about: ") + error.what());
+    }
+    const Outcome outcome = start_and_hold(where, state, part, acknowledged_at(moment, moments));
+    return row(number, moment, where.file(part), state.name,
+               std::string(outcome.refused ? "refused" : "served") + " | " + outcome.line);
+}
+
 TEST(FolderWalk, EveryStartServesItsRowsOrSaysWhatItPassedOverOrChangesNothing) {
     const TempFolder temp;
     const Moments moments(temp.path() / "moments");
@@ -444,49 +508,59 @@ TEST(FolderWalk, EveryStartServesItsRowsOrSaysWhatItPassedOverOrChangesNothing) 
                                 Moment::after_a_kill_in_a_burst, Moment::while_another_serves}) {
         for (const Part part : {Part::database, Part::wal, Part::index, Part::rollback, Part::key}) {
             for (const State& state : states()) {
-                if (!befalls(state, part)) {
-                    continue;
+                if (befalls(state, part)) {
+                    ++number;
+                    table += walk_one(Case{temp.path() / std::to_string(number)}, moment, part, state,
+                                      moments, other, number);
                 }
-                const Case where{temp.path() / std::to_string(++number)};
-                fs::create_directories(where.elsewhere());
-                if (moment == Moment::first_start) {
-                    fs::create_directories(where.served());
-                } else {
-                    fs::copy(moment == Moment::after_a_clean_stop ? moments.stopped : moments.killed,
-                             where.served());
-                }
-                std::optional<ServiceProcess> another;
-                if (moment == Moment::while_another_serves) {
-                    another.emplace(where.database());
-                }
-                const bool there = fs::exists(fs::symlink_status(where.file(part)));
-                if (state.needs_file && !there) {
-                    continue;
-                }
-                SCOPED_TRACE(std::string(state.name) + " " + where.file(part).filename().string() + " " +
-                             name_of(moment) + " (case " + std::to_string(number) + ")");
-                try {
-                    state.put(where, part, other);
-                } catch (const std::exception& error) {
-                    // Such as a switch to rollback mode, which the service that serves the file holds off.
-                    table += std::to_string(number) + " | " + name_of(moment) + " | " +
-                             where.file(part).filename().string() + " | " + state.name +
-                             " | cannot be brought about: " + error.what() + "\n";
-                    continue;
-                }
-                const std::set<int> acknowledged = moment == Moment::first_start ? std::set<int>{}
-                                                   : moment == Moment::after_a_clean_stop
-                                                       ? moments.acknowledged
-                                                       : moments.acknowledged_before_the_kill;
-                const Outcome outcome = start_and_hold(where, state, part, acknowledged);
-                table += std::to_string(number) + " | " + name_of(moment) + " | " +
-                         where.file(part).filename().string() + " | " + state.name + " | " +
-                         (outcome.refused ? "refused" : "served") + " | " + outcome.line + "\n";
             }
         }
     }
     RecordProperty("cases", number);
     std::cout << table;
+}
+
+/// What a disk that is full or read-only leaves to a start, as the folder walk does for the other states: a
+/// read-only file or folder, a full disk, and a full disk under a database in rollback mode, which a start
+/// would switch to write-ahead logging. Each on a small disk of its own.
+/// What befalls the disk: a file on it made read-only, or the folder where none is named; or it is full.
+struct DiskState {
+    const char* name;
+    std::optional<Part> part;
+    bool full = false;
+    bool rollback = false;  ///< The database in rollback mode, which a start would switch.
+};
+
+std::string walk_one_on_a_small_disk(const Case& where, Moment moment, const DiskState& disk_state,
+                                     const Moments& moments, int number) {
+    std::optional<SmallDisk> disk;
+    EXPECT_EQ(make_small_disk(disk, where.root), "");
+    std::optional<ServiceProcess> none;
+    leave_as_at(where, moment, moments, none);
+    if (disk_state.part == Part::rollback) {
+        write_file(where.file(Part::rollback), "");  // Empty, it holds no edit, and is written at the next.
+    }
+    if (disk_state.rollback) {
+        Database(where.database(), 1s).execute("PRAGMA journal_mode = DELETE");
+    }
+    const Part named = disk_state.part.value_or(Part::database);
+    if (!fs::exists(where.file(named))) {
+        return "";
+    }
+    SCOPED_TRACE(std::string(disk_state.name) + " " + where.file(named).filename().string() + " " +
+                 name_of(moment));
+    std::optional<SmallDisk::ReadOnly> read_only;
+    if (disk_state.full) {
+        disk->fill(off_t{24} * 1024);
+    } else {
+        read_only.emplace(disk_state.part ? where.file(*disk_state.part) : where.served());
+    }
+    const State kept{"", true, {}};
+    const Outcome outcome = start_and_hold(where, kept, named, acknowledged_at(moment, moments));
+    // A key is only read. A folder mounted read-only takes its files with it.
+    EXPECT_EQ(outcome.refused, disk_state.part != Part::key) << outcome.line;
+    return row(number, moment, where.file(named), disk_state.name,
+               std::string(outcome.refused ? "refused" : "served") + " | " + outcome.line);
 }
 
 /// What a disk that is full or read-only leaves to a start, as the folder walk does for the other states: a
@@ -501,57 +575,19 @@ TEST(FolderWalk, OnADiskThatIsFullOrReadOnlyEveryStartIsRefusedAndChangesNothing
         }
     }
     const Moments moments(temp.path() / "moments");
-    struct DiskState {
-        const char* name;
-        std::optional<Part> part;  ///< The file made read-only; the folder where none.
-        bool full = false;
-        bool rollback = false;
-    };
     std::vector<DiskState> disk_states{{"a full disk", std::nullopt, true},
                                        {"a full disk, in rollback mode", std::nullopt, true, true},
                                        {"a read-only folder", std::nullopt}};
     for (const Part part : {Part::database, Part::wal, Part::index, Part::rollback, Part::key}) {
         disk_states.push_back({"read-only", part});
     }
-    const State kept{"", true, {}};
     int number = 0;
     std::string table;
     for (const Moment moment : {Moment::after_a_clean_stop, Moment::after_a_kill_in_a_burst}) {
         for (const DiskState& disk_state : disk_states) {
-            const Case where{temp.path() / std::to_string(++number)};
-            std::optional<SmallDisk> disk;
-            ASSERT_EQ(make_small_disk(disk, where.root), "");
-            fs::create_directories(where.elsewhere());
-            fs::copy(moment == Moment::after_a_clean_stop ? moments.stopped : moments.killed, where.served());
-            if (disk_state.part == Part::rollback) {
-                write_file(where.file(Part::rollback),
-                           "");  // Empty, it holds no edit, and is written at the next.
-            }
-            if (disk_state.rollback) {
-                Database(where.database(), 1s).execute("PRAGMA journal_mode = DELETE");
-            }
-            const Part named = disk_state.part.value_or(Part::database);
-            if (!fs::exists(where.file(named))) {
-                continue;
-            }
-            SCOPED_TRACE(std::string(disk_state.name) + " " + where.file(named).filename().string() + " " +
-                         name_of(moment));
-            std::optional<SmallDisk::ReadOnly> read_only;
-            if (disk_state.full) {
-                disk->fill(24 * 1024);
-            } else {
-                read_only.emplace(disk_state.part ? where.file(*disk_state.part) : where.served());
-            }
-            const Outcome outcome =
-                start_and_hold(where, kept, named,
-                               moment == Moment::after_a_clean_stop ? moments.acknowledged
-                                                                    : moments.acknowledged_before_the_kill);
-            // A key is only read. A folder mounted read-only takes its files with it.
-            const bool serves = disk_state.part == Part::key;
-            EXPECT_EQ(outcome.refused, !serves) << outcome.line;
-            table += std::to_string(number) + " | " + name_of(moment) + " | " +
-                     where.file(named).filename().string() + " | " + disk_state.name + " | " +
-                     (outcome.refused ? "refused" : "served") + " | " + outcome.line + "\n";
+            ++number;
+            table += walk_one_on_a_small_disk(Case{temp.path() / std::to_string(number)}, moment, disk_state,
+                                              moments, number);
         }
     }
     std::cout << table;

@@ -16,8 +16,10 @@ namespace {
 
 using Fcntl = int (*)(int, int, ...);
 
-int forward(const char* name, int descriptor, int command, void* argument) {
-    static const auto library = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, name));
+/// The C library's fcntl, but for the open file's byte locks where none may be had. SQLite calls fcntl64, and
+/// takes no such locks.
+int forward(int descriptor, int command, void* argument) {
+    static const auto library = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, "fcntl"));
     if ((command == F_OFD_SETLK || command == F_OFD_SETLKW) &&
         std::getenv("PLENVIK_NO_BYTE_LOCKS") != nullptr) {
         errno = ENOLCK;
@@ -36,8 +38,7 @@ extern "C" int flock(int descriptor, int operation) {
     using Flock = int (*)(int, int);
     static const auto library = reinterpret_cast<Flock>(dlsym(RTLD_NEXT, "flock"));
     // Taken for writing, the whole file's lock needs a descriptor that may write.
-    if ((operation & LOCK_EX) != 0 &&
-        (forward("fcntl", descriptor, F_GETFL, nullptr) & O_ACCMODE) == O_RDONLY) {
+    if ((operation & LOCK_EX) != 0 && (forward(descriptor, F_GETFL, nullptr) & O_ACCMODE) == O_RDONLY) {
         errno = EBADF;
         return -1;
     }
@@ -49,13 +50,5 @@ extern "C" int fcntl(int descriptor, int command, ...) {
     va_start(arguments, command);
     void* argument = argument_of(arguments);
     va_end(arguments);
-    return forward("fcntl", descriptor, command, argument);
-}
-
-extern "C" int fcntl64(int descriptor, int command, ...) {
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = argument_of(arguments);
-    va_end(arguments);
-    return forward("fcntl64", descriptor, command, argument);
+    return forward(descriptor, command, argument);
 }
