@@ -314,6 +314,7 @@ Service::MadeHere::~MadeHere() {
 IdKey Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
                      NewKey new_key) {
     refuse_a_path_too_long(file_);
+    file_.refuse_other_names(named);
     refuse_key_file_of_the_database(file_, key_file);
     serve_alone(made_.lock(), file_);
     made_.arm(file_, made_.lock().made_file());

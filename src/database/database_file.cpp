@@ -84,8 +84,26 @@ DatabaseFile::DatabaseFile(const std::filesystem::path& name) {
     } catch (const std::filesystem::filesystem_error& error) {
         throw DatabaseError("its path cannot be followed: " + error.code().message(), error.code());
     }
-    refuse_journals_beside(std::filesystem::absolute(name));
     refuse_unless_regular();
+}
+
+void DatabaseFile::refuse_other_names(const std::filesystem::path& name) const {
+    refuse_journals_beside(std::filesystem::absolute(name));
+    for (const std::filesystem::path& part : parts()) {
+        struct stat status {};
+        if (stat(part.c_str(), &status) != 0) {
+            continue;
+        }
+        // SQLite names the journals after the name that it opens, so each name would keep journals of its
+        // own, and a row written under one name would be lost to the other.
+        if (const std::string names = more_names_than_one(part, status.st_nlink); !names.empty()) {
+            throw DatabaseNotAFile(part, names +
+                                             " (hard links): SQLite keeps the journals of each name apart, "
+                                             "so rows written under one would be lost under another. Give "
+                                             "it one name, removing the others (find / -samefile " +
+                                             part.string() + " lists them)");
+        }
+    }
 }
 
 void DatabaseFile::refuse_journals_beside(const std::filesystem::path& name) const {
@@ -138,15 +156,6 @@ void DatabaseFile::refuse_unless_regular() const {
         if (const std::string other = not_a_regular_file(part, status.st_mode); !other.empty()) {
             throw DatabaseNotAFile(
                 part, other + (is_journal ? ", and holds no journal" : ", and holds no database"));
-        }
-        // SQLite names the journals after the name that it opens, so each name would keep journals of its
-        // own, and a row written under one name would be lost to the other.
-        if (const std::string names = more_names_than_one(part, status.st_nlink); !names.empty()) {
-            throw DatabaseNotAFile(part, names +
-                                             " (hard links): SQLite keeps the journals of each name apart, "
-                                             "so rows written under one would be lost under another. Give "
-                                             "it one name, removing the others (find / -samefile " +
-                                             part.string() + " lists them)");
         }
     }
 }

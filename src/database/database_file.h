@@ -59,10 +59,14 @@ public:
     /// The file, then each journal, whether they are there or not.
     std::vector<std::filesystem::path> parts() const;
 
-    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, if a journal's
-    /// name is a link, which SQLite does not open, and if either has a second name, by which SQLite would
-    /// keep journals of its own. Blocks on none.
+    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a
+    /// journal's name is a link, which SQLite does not open. Blocks on none.
     void refuse_unless_regular() const;
+
+    /// Throws DatabaseNotAFile where SQLite would keep journals apart from those of this name: where the file
+    /// or a journal has a second name (a hard link), and where `name`, the name given, is a link beside which
+    /// journals lie that SQLite would not read.
+    void refuse_other_names(const std::filesystem::path& name) const;
 
 private:
     /// Where the name is a link, the journals that a service on it left beside the link.
