@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <set>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -22,6 +23,24 @@ bool provides(std::size_t font, char32_t code) {
             return cjk;
         default:
             return code != U'\U0010FFFD';
+    }
+}
+
+TEST(Characters, EndWhereAReaderSeesThemEndAndABrokenByteLeavesNothingBehindIt) {
+    for (const auto& [text, ends] : std::vector<std::tuple<std::string_view, std::vector<std::size_t>>>{
+             // A flag is two letters of a region, and the letters pair up from the start of a run of them.
+             {"\U0001F1E9\U0001F1EA", {8}},
+             {"\U0001F1E9\U0001F1EA\xFF\U0001F1E9\U0001F1EA", {8, 9, 17}},
+             // A joiner joins an emoji to the emoji after it, and only that.
+             {"\U0001F468\u200D\U0001F469", {11}},
+             {"\U0001F468\u200D\xFF\U0001F469", {7, 8, 12}},
+             {"\U0001F468\u200D\xFF"
+              "a\U0001F469",
+              {7, 8, 9, 13}},
+             {"e\u0301\xFF\u0301", {3, 4, 6}},
+             {"", {}},
+         }) {
+        EXPECT_EQ(graphics::cluster_ends(text), ends) << testing::PrintToString(std::string(text));
     }
 }
 

@@ -60,9 +60,14 @@ std::vector<std::size_t> cluster_ends(std::string_view text) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         const CodePoint& before = points[i - 1];
         const CodePoint& after = points[i];
-        if (!before.valid || !after.valid ||
-            utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before.code),
-                                             static_cast<utf8proc_int32_t>(after.code), &state)) {
+        // A broken byte stands alone, and ends what the state holds of the text before it: a flag's first
+        // half, say, or an emoji before a joiner.
+        const bool broken = !before.valid || !after.valid;
+        if (broken) {
+            state = 0;
+        }
+        if (broken || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before.code),
+                                                       static_cast<utf8proc_int32_t>(after.code), &state)) {
             ends.push_back(after.begin);
         }
     }
