@@ -366,6 +366,51 @@ TEST(Typesetter, ReadsTheFallbackFontsOnlyOnceATextNeedsThem) {
         << "it was read before a text needed it";
 }
 
+/// The number at a place of a font's bytes, which are big-endian.
+std::uint32_t number_at(const std::string& bytes, std::size_t at, std::size_t length) {
+    std::uint32_t number = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        number = number << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    }
+    return number;
+}
+
+/// Where the table that ends last ends, by the font's list of its tables.
+std::size_t end_of_tables(const std::string& font) {
+    std::size_t end = 0;
+    for (std::size_t table = 0; table < number_at(font, 4, 2); ++table) {
+        const std::size_t entry = 12 + 16 * table;
+        end = std::max<std::size_t>(end, number_at(font, entry + 8, 4) + number_at(font, entry + 12, 4));
+    }
+    return end;
+}
+
+TEST(Typesetter, TakesAFallbackFontOfEitherKindAtStartOnlyIfEachOfItsTablesLiesWithinIt) {
+    const TempFolder copy;
+    std::filesystem::copy(asset_dir / "fonts", copy.path());
+    const std::filesystem::path fallback = copy.path() / "symbols.ttf";
+    const std::string whole = read_file(fallback);
+    std::string no_table = whole;
+    no_table[4] = no_table[5] = '\0';
+    for (const auto& [case_name, bytes, taken] : std::vector<std::tuple<std::string, std::string, bool>>{
+             {"whole", whole, true},
+             // Outlines in the compact format rather than TrueType's.
+             {"OpenType with CFF", read_file(asset_dir / "fonts/display.otf"), true},
+             // Each table begins within the file, and none is as long as the file.
+             {"cut short inside its last table", whole.substr(0, end_of_tables(whole) - 1), false},
+             {"a list of no table", no_table, false},
+         }) {
+        write_file(fallback, bytes);
+        const auto start = [&] { const graphics::Typesetter typesetter(copy.path()); };
+        if (taken) {
+            EXPECT_NO_THROW(start()) << case_name;
+        } else {
+            EXPECT_THAT(start, testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("symbols.ttf")))
+                << case_name;
+        }
+    }
+}
+
 TEST(StageRenderer, NamesAMissingOrBrokenFileBeforeAnythingIsDrawn) {
     using Damage = std::function<void(const std::filesystem::path&)>;
     const Damage removed = [](const auto& file) { std::filesystem::remove(file); };
