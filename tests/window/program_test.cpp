@@ -282,21 +282,33 @@ TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {
     const fs::path program = prefix.path() / "bin/plenvik";
     EXPECT_TRUE(fs::exists(prefix.path() / "share/applications/plenvik.desktop"));
     EXPECT_TRUE(fs::exists(prefix.path() / "share/icons/hicolor/256x256/apps/plenvik.png"));
-    // Both fonts' licences ask for their text and the copyright notice to travel with the font.
-    const fs::path fonts = prefix.path() / "share/plenvik/fonts";
+    // The game's data lie where games keep theirs, and none in the folder where one user's stored game lies
+    // after an installation into the home.
+    const fs::path data = prefix.path() / "share/games/plenvik";
+    for (const char* kind : {"pictures", "sounds", "fonts"}) {
+        ASSERT_TRUE(fs::is_directory(data / kind) && !fs::is_empty(data / kind)) << kind;
+    }
+    EXPECT_FALSE(fs::exists(prefix.path() / "share/plenvik"));
+    // The fonts' licences ask for their text and the copyright notice to travel with the font.
+    const fs::path fonts = data / "fonts";
     EXPECT_THAT(read_file(fonts / "display.otf.copyright"),
                 AllOf(HasSubstr("Copyright"), HasSubstr("SIL OPEN FONT LICENSE Version 1.1")));
     EXPECT_THAT(read_file(fonts / "text.ttf.copyright"), HasSubstr("Copyright: 2015, Google Inc."));
     EXPECT_THAT(read_file(fonts / "text.ttf.licence"), HasSubstr("Apache License"));
+    for (const char* font : {"hebrew.ttf", "arabic.ttf", "devanagari.ttf", "thai.ttf"}) {
+        EXPECT_THAT(read_file(fonts / (font + std::string(".copyright"))),
+                    AllOf(HasSubstr("Google Inc."), HasSubstr("The goals of the Open Font License")))
+            << font;
+    }
     ASSERT_NO_FATAL_FAILURE(start(natural_size, program));
     game->end(SIGTERM);
 
     // A start that got as far as the store would move this aside.
     write_file(folder / "plenvik.db", "damaged");
     EXPECT_THAT(complaints(program, ""), ElementsAre(HasSubstr("Bildschirm")));
-    write_file(prefix.path() / "share/plenvik/fonts/text.ttf", "no font");
+    write_file(fonts / "text.ttf", "no font");
     EXPECT_THAT(complaints(program, desktop.display()), ElementsAre(HasSubstr("text.ttf")));
-    fs::remove(prefix.path() / "share/plenvik/pictures/w_lat_on.png");
+    fs::remove(data / "pictures/w_lat_on.png");
     EXPECT_THAT(complaints(program, desktop.display()), ElementsAre(HasSubstr("w_lat_on.png")));
     EXPECT_EQ(read_file(folder / "plenvik.db"), "damaged");
 }
