@@ -11,8 +11,14 @@
 
 namespace {
 
-template <typename T, void (*destroy)(T*)>
-using Owned = std::unique_ptr<T, decltype([](T* object) { destroy(object); })>;
+template <auto release>
+struct Releaser {
+    void operator()(auto* object) const { release(object); }
+};
+
+/// Owns what the library made, and hands it to `release` in the end.
+template <typename T, auto release>
+using Owned = std::unique_ptr<T, Releaser<release>>;
 
 /// The synthesizer as the recordings were always made: a dry hall, no chorus, and each sample loaded only
 /// once a note needs it, which takes under half a second a cue.

@@ -416,6 +416,7 @@ TEST(Typesetter, ReadsTheFallbackFontsOnlyOnceATextNeedsThem) {
     needed.set({&style, "😀 ❤ 12 । ،"});
     const std::vector<std::string> letters{"ש", "م", "न", "ส"};
     std::vector<Pixels> from_their_fonts;
+    from_their_fonts.reserve(letters.size());
     for (const std::string& letter : letters) {
         from_their_fonts.push_back(pixels_of(reading_all.set({&style, letter})));
     }
