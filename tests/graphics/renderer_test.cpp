@@ -506,6 +506,8 @@ TEST(StageRenderer, NamesAMissingOrBrokenFileBeforeAnythingIsDrawn) {
              {"fonts/display.otf", bit_flipped},
              {"fonts/cjk.ttf", removed},
              {"fonts/symbols.ttf", halved},
+             {"fonts/arabic.ttf", removed},
+             {"fonts/thai.ttf", emptied},
          }) {
         damage(copy.path() / name);
         EXPECT_THAT([&] { const StageRenderer renderer(output.renderer(), copy.path()); },
