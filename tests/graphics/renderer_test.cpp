@@ -292,6 +292,12 @@ TEST(Typesetter, DrawsWhatTheGamesFontsLackFromAFallbackFont) {
                 EXPECT_GT(ink_of(drawn).amount, 0) << character;
                 EXPECT_TRUE(pixels_of(drawn) != pixels_of(missing)) << character << " is drawn as missing";
             }
+            // Signs that a script shares with others, here a comma and a full stop, go with the word before.
+            for (const auto& [word, sign] : {std::pair{"محمد", "،"}, {"नमस्ते", "।"}}) {
+                EXPECT_TRUE(pixels_of(typesetter.set({&style, std::string(word) + sign})) !=
+                            pixels_of(typesetter.set({&style, std::string(word) + "\U0010FFFD"})))
+                    << sign << " is drawn as missing after " << word;
+            }
         }
     }
 }
