@@ -50,6 +50,7 @@ std::string printable(const std::string& text, std::size_t longest) {
     return result;
 }
 
+/// The script that a code point belongs to, by Unicode: Common for one that many share.
 hb_script_t script_of(char32_t code) {
     return hb_unicode_script(hb_unicode_funcs_get_default(), code);
 }
@@ -123,6 +124,7 @@ public:
         }
         // The face wraps at spaces by itself, but would break a word that is too wide anywhere.
         if (face_alone && every_word_fits(width)) {
+            // The measure of each word has shaped the face for that word alone.
             prepared({face_, text_, 0});
             return SurfaceHandle(TTF_RenderUTF8_Blended_Wrapped(face_, text_.c_str(), colour(), width));
         }
