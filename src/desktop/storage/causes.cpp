@@ -3,9 +3,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include <sqlite3.h>
-
 #include "database/database.h"
+#include "database/database_file.h"
 
 namespace plenvik {
 namespace {
@@ -22,15 +21,6 @@ int system_cause(const std::exception& error) {
     return condition.category() == std::generic_category() ? condition.value() : 0;
 }
 
-// SQLite names the journal by adding to the file's path, and refuses that path too if it grows too long.
-constexpr std::size_t journal_suffix = sizeof "-journal" - 1;
-
-/// The longest path of a file that SQLite takes, with its journal's, on this system.
-std::size_t longest_path() {
-    const sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
-    return (system ? static_cast<std::size_t>(system->mxPathname) : 512) - journal_suffix;
-}
-
 /// What lies in the place of the file or its journal, if it is not a regular file: a named pipe, say, which
 /// is never opened, since that would wait for a writer for ever.
 std::string not_a_file(const std::exception& error) {
@@ -42,10 +32,10 @@ std::string not_a_file(const std::exception& error) {
 
 PathTooLong::PathTooLong(const std::filesystem::path& file)
     : std::runtime_error("der Pfad ist mit " + std::to_string(file.string().size()) +
-                         " Zeichen zu lang, es gehen höchstens " + std::to_string(longest_path())) {}
+                         " Zeichen zu lang, es gehen höchstens " + std::to_string(longest_database_path())) {}
 
 void check_path_length(const std::filesystem::path& file) {
-    if (file.string().size() > longest_path()) {
+    if (file.string().size() > longest_database_path()) {
         throw PathTooLong(file);
     }
 }

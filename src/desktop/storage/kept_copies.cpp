@@ -148,8 +148,8 @@ void KeptCopies::read() {
             << "Plenvik: " << record_ << " ist beschädigt (" << error.what()
             << ") und wird neu angelegt; die Hinweise auf die aufbewahrten Spielstände kommen wieder.\n";
         confirmed_.clear();
-        for (const char* suffix : {"-journal", ""}) {
-            fs::remove(record_.string() + suffix, unknown);
+        for (const std::string_view suffix : {journal::rollback, std::string_view()}) {
+            fs::remove(record_.string() + std::string(suffix), unknown);
         }
     } catch (const std::exception& error) {
         std::cerr << "Plenvik: " << record_ << " lässt sich nicht lesen (" << error.what()
