@@ -1,6 +1,6 @@
 // One walk through what can befall the data folder: each of its files, in each state that a player, a crash,
-// a full disk or another program can leave it in, at each moment of a run. Every case runs in a process of its
-// own, as the player a test runs as, and holds the same promises.
+// a full disk or another program can leave it in, at each moment of a run. Every case runs in a process of
+// its own, as the player a test runs as, and holds the same promises.
 
 #include <chrono>
 #include <cstdio>
@@ -95,8 +95,8 @@ std::string usual(const std::string& name, const Contents& contents) {
     return {};
 }
 
-using Befall = std::function<void(const fs::path& file, const std::string& content, const Contents&,
-                                  const Place&)>;
+using Befall =
+    std::function<void(const fs::path& file, const std::string& content, const Contents&, const Place&)>;
 
 void write_to(const fs::path& file, const std::string& content) {
     fs::remove(file);
@@ -119,8 +119,8 @@ const std::vector<State>& states() {
         {"empty", [](const fs::path& file, auto&, auto&, auto&) { write_to(file, ""); }},
         {"cut short",
          [](const fs::path& file, const std::string& content, const Contents& contents, auto&) {
-             const std::string whole = file.string().ends_with("-journal") ? contents.own_journal
-                                                                            : some(content, contents);
+             const std::string whole =
+                 file.string().ends_with("-journal") ? contents.own_journal : some(content, contents);
              write_to(file, whole.substr(0, whole.size() / 2));
          }},
         {"noise", [](const fs::path& file, auto&, auto&, auto&) { write_to(file, noise); }},
@@ -170,8 +170,8 @@ const std::vector<State>& states() {
 /// The files of the data folder. The OK of copy 2 is whatever holds it: its own name, or the file of OKs
 /// that earlier versions kept.
 const std::vector<std::string> files{
-    "plenvik.db",           "plenvik.db-wal",          "plenvik.db-journal", "plenvik.db.damaged-1",
-    "plenvik.db.damaged-2.ok", "hinweise.db",
+    "plenvik.db",           "plenvik.db-wal",          "plenvik.db-journal",
+    "plenvik.db.damaged-1", "plenvik.db.damaged-2.ok", "hinweise.db",
 };
 
 bool holds_the_ok(const std::string& file) {
@@ -204,7 +204,8 @@ std::set<fs::path> copies_beside(const fs::path& game) {
     for (const auto& entry : fs::directory_iterator(game.parent_path(), unknown)) {
         const std::string name = entry.path().filename();
         std::error_code not_there;
-        if (name.starts_with(prefix) && name.find_first_not_of("0123456789", prefix.size()) == std::string::npos &&
+        if (name.starts_with(prefix) &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos &&
             entry.is_regular_file(not_there)) {
             copies.insert(entry.path());
         }
@@ -272,10 +273,10 @@ private:
                 "modified INTEGER NOT NULL) WITHOUT ROWID");
             struct stat status {};
             stat((place_.data / "plenvik.db.damaged-2").c_str(), &status);
-            earlier.execute("INSERT OR REPLACE INTO confirmed VALUES ('plenvik.db.damaged-2', ?1, ?2)",
-                            static_cast<std::int64_t>(status.st_size),
-                            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
-                                status.st_mtim.tv_nsec);
+            earlier.execute(
+                "INSERT OR REPLACE INTO confirmed VALUES ('plenvik.db.damaged-2', ?1, ?2)",
+                static_cast<std::int64_t>(status.st_size),
+                static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec);
             fs::remove(place_.data / "plenvik.db.damaged-2.ok");
         }
         fs::permissions(place_.data, fs::perms{0700});
@@ -295,9 +296,8 @@ private:
     }
 
     bool kept_as(const fs::path& copy) const {
-        return std::ranges::all_of(found_, [&](const auto& part) {
-            return read_file(copy.string() + part.first) == part.second;
-        });
+        return std::ranges::all_of(
+            found_, [&](const auto& part) { return read_file(copy.string() + part.first) == part.second; });
     }
 
     Run start(bool first) {
@@ -323,8 +323,8 @@ private:
                         if (!notice.copy.empty()) {
                             store.confirm(notice);
                             confirmed_.insert(notice.copy);
-                            ok_said_back_ = notice.text.find("kommt beim nächsten Start wieder") !=
-                                            std::string::npos;
+                            ok_said_back_ =
+                                notice.text.find("kommt beim nächsten Start wieder") != std::string::npos;
                             break;
                         }
                     }
@@ -348,14 +348,17 @@ private:
                 fail(std::string(when) + ": a notice names " + notice.copy.string() + ", which is no file");
             }
             if (!notice.place.empty() && !fs::is_directory(notice.place, unknown)) {
-                fail(std::string(when) + ": a notice names the folder " + notice.place + ", which is not there");
+                fail(std::string(when) + ": a notice names the folder " + notice.place +
+                     ", which is not there");
             }
         }
     }
 
     /// The bytes that the player had lie whole under the name that a notice gives, or where they were.
     void check_bytes_kept(const Run& first) {
-        const bool had_game = !found_.empty() && found_.front().first.empty();
+        // An empty file is a database without a game.
+        const bool had_game =
+            !found_.empty() && found_.front().first.empty() && !found_.front().second.empty();
         if (!had_game || first.loaded == players_game) {
             return;
         }
@@ -458,8 +461,9 @@ TEST(DataFolder, HoldsItsPromisesWhateverBefallsEachFileAtEachMoment) {
     int cases = 0;
     for (const std::string& file : files) {
         for (const State& state : states()) {
-            for (const Moment moment : {Moment::between_starts, Moment::killed_during_notice,
-                                        Moment::killed_after_ok, Moment::full_disk, Moment::read_only_folder}) {
+            for (const Moment moment :
+                 {Moment::between_starts, Moment::killed_during_notice, Moment::killed_after_ok,
+                  Moment::full_disk, Moment::read_only_folder}) {
                 ++cases;
                 for (const std::string& broken : walk(file, state, moment)) {
                     ADD_FAILURE() << file << ", " << state.name << ", " << name_of(moment) << ": " << broken;

@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <system_error>
+#include <typeinfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "database/database.h"
 #include "database/database_file.h"
@@ -32,7 +36,8 @@ std::string not_a_file(const std::exception& error) {
 
 PathTooLong::PathTooLong(const std::filesystem::path& file)
     : std::runtime_error("der Pfad ist mit " + std::to_string(file.string().size()) +
-                         " Zeichen zu lang, es gehen höchstens " + std::to_string(longest_database_path())) {}
+                         " Zeichen zu lang (erlaubt sind höchstens " +
+                         std::to_string(longest_database_path()) + ")") {}
 
 void check_path_length(const std::filesystem::path& file) {
     if (file.string().size() > longest_database_path()) {
@@ -70,6 +75,25 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
     }
 }
 
+std::string why_not_saved(const std::exception& error, const std::filesystem::path& file) {
+    const std::string cause = why_not_written(error, "die Datei");
+    const int system = system_cause(error);
+    const bool protection_or_unknown =
+        dynamic_cast<const DatabaseError*>(&error) == nullptr || typeid(error) == typeid(DatabaseError)
+            ? system != ENOSPC && system != EDQUOT && system != EFBIG
+            : false;
+    if (!protection_or_unknown) {
+        return cause;
+    }
+    // SQLite may name no cause where the folder refuses the journal, as a folder made immutable does.
+    for (const std::filesystem::path& part : {file.parent_path(), file}) {
+        if (faccessat(AT_FDCWD, part.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+            return std::string(part == file ? "die Datei" : "der Ordner") + " ist schreibgeschützt";
+        }
+    }
+    return cause;
+}
+
 std::string why_not_read(const std::exception& error) {
     if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
         return error.what();
@@ -80,7 +104,7 @@ std::string why_not_read(const std::exception& error) {
     switch (system_cause(error)) {
         case EACCES:
         case EPERM:
-            return "du hast kein Recht, ihn zu lesen";
+            return "dir fehlt die Berechtigung, ihn zu lesen";
         case EIO:
             return "der Datenträger meldet einen Lesefehler";
         default:
