@@ -144,7 +144,9 @@ std::filesystem::path copy_aside(const std::filesystem::path& file) {
     try {
         // The database last: until it is named, what lies under the copy's name is no copy.
         for (const std::string_view suffix : {journal::rollback, journal::wal, std::string_view()}) {
-            if (const std::filesystem::path part = database.with(suffix); std::filesystem::exists(part)) {
+            // A journal that is not there has nothing to copy; a database that is not there fails.
+            if (const std::filesystem::path part = database.with(suffix);
+                suffix.empty() || std::filesystem::exists(part)) {
                 const std::filesystem::path to = copy.string() + std::string(suffix);
                 copy_whole(part, to);
                 made.push_back(to);
@@ -194,11 +196,14 @@ void tidy_aside(const std::filesystem::path& file) {
             // A copy cut off: the file keeps its own journal.
             std::filesystem::remove(journal, unknown);
         } else if (std::filesystem::exists(database.path(), unknown)) {
-            // A move cut off after the journals: the file follows them.
-            std::filesystem::rename(database.path(), copy);
-            if (std::filesystem::exists(database.with(journal::index), unknown)) {
-                std::filesystem::rename(database.with(journal::index),
-                                        copy.string() + std::string(journal::index));
+            // A move cut off after the journals: what is left follows them.
+            for (const std::string_view part :
+                 {journal::rollback, journal::wal, journal::index, std::string_view()}) {
+                const std::string to = copy.string() + std::string(part);
+                if (std::filesystem::exists(database.with(part), unknown) &&
+                    !std::filesystem::exists(to, unknown)) {
+                    std::filesystem::rename(database.with(part), to);
+                }
             }
         }
     }

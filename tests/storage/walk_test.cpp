@@ -178,12 +178,21 @@ bool holds_the_ok(const std::string& file) {
     return file == "plenvik.db.damaged-2.ok" || file == "hinweise.db";
 }
 
-enum class Moment { between_starts, killed_during_notice, killed_after_ok, full_disk, read_only_folder };
+enum class Moment {
+    between_starts,
+    killed_while_copying,
+    killed_during_notice,
+    killed_after_ok,
+    full_disk,
+    read_only_folder
+};
 
 const char* name_of(Moment moment) {
     switch (moment) {
         case Moment::between_starts:
             return "between starts";
+        case Moment::killed_while_copying:
+            return "killed while a copy was made";
         case Moment::killed_during_notice:
             return "killed while a notice shows";
         case Moment::killed_after_ok:
@@ -229,6 +238,9 @@ public:
         make_folder();
         state_.befall(place_.data / file_, usual(file_, contents_), contents_, place_);
         found_ = bytes_found();
+        if (moment_ == Moment::killed_while_copying) {
+            plant_a_copy_cut_off();
+        }
 
         const Run first = start(true);
         check_named_files_are_there(first, "first start");
@@ -280,6 +292,16 @@ private:
             fs::remove(place_.data / "plenvik.db.damaged-2.ok");
         }
         fs::permissions(place_.data, fs::perms{0700});
+    }
+
+    /// What a kill leaves of a copy that was being made: its draft, where the disk has no unnamed files, and
+    /// the copies of the game's journals, which come before the game's.
+    void plant_a_copy_cut_off() const {
+        const std::string copy = (place_.data / "plenvik.db.damaged-3").string();
+        for (const auto& [suffix, bytes] : found_) {
+            write_file(copy + (suffix.empty() ? std::string(".part") : suffix),
+                       suffix.empty() ? bytes.substr(0, bytes.size() / 2) : bytes);
+        }
     }
 
     /// The game's bytes and its journals' where each is a regular file, by the name SQLite reads it by.
@@ -462,8 +484,8 @@ TEST(DataFolder, HoldsItsPromisesWhateverBefallsEachFileAtEachMoment) {
     for (const std::string& file : files) {
         for (const State& state : states()) {
             for (const Moment moment :
-                 {Moment::between_starts, Moment::killed_during_notice, Moment::killed_after_ok,
-                  Moment::full_disk, Moment::read_only_folder}) {
+                 {Moment::between_starts, Moment::killed_while_copying, Moment::killed_during_notice,
+                  Moment::killed_after_ok, Moment::full_disk, Moment::read_only_folder}) {
                 ++cases;
                 for (const std::string& broken : walk(file, state, moment)) {
                     ADD_FAILURE() << file << ", " << state.name << ", " << name_of(moment) << ": " << broken;
@@ -471,7 +493,7 @@ TEST(DataFolder, HoldsItsPromisesWhateverBefallsEachFileAtEachMoment) {
             }
         }
     }
-    EXPECT_EQ(cases, 6 * 11 * 5);
+    EXPECT_EQ(cases, 6 * 11 * 6);
 }
 
 }  // namespace
