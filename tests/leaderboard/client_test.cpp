@@ -552,12 +552,12 @@ TEST(NotAFile, HoldsNoGameUpAndIsToldWithItsFolder) {
     };
     const std::vector<Case> cases{
         {"rangliste.db", [](const fs::path& folder) { return open_board_once(folder).notice; },
-         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist keine normale Datei. Benenne sie um, "
-         "dann "
-         "beginnt eine neue Rangliste. Die Dateien der Rangliste liegen in diesem Ordner:"},
+         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist keine normale Datei. Benenne "
+         "rangliste.db "
+         "um, dann beginnt eine neue Rangliste. Die Dateien der Rangliste liegen in diesem Ordner:"},
         {"rangliste.db-wal", [](const fs::path& folder) { return open_board_once(folder).notice; },
-         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db-wal ist keine normale Datei. Räume dieses "
-         "Journal beiseite, dann öffnet sich die bisherige Rangliste wieder."},
+         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db-wal ist keine normale Datei. Räume "
+         "rangliste.db-wal beiseite, dann öffnet sich die bisherige Rangliste wieder."},
         {"plenvik.db",
          [](const fs::path& folder) {
              std::vector<Notice> notices = SqliteStore(folder).take_notices();

@@ -326,9 +326,10 @@ TEST_F(StoredGame, AFolderWhosePathIsTooLongForTheFileIsNamedWithThatCause) {
     write_file(folder / "plenvik.db", "kept");
     SqliteStore store(folder);
     EXPECT_THAT(store.take_notices(),
-                ElementsAre(in_folder(HasSubstr(", denn der Pfad ist mit 1220 Zeichen zu lang (erlaubt sind "
-                                                "höchstens 504). Solange der Ordner so heißt, bleibt der "
-                                                "Spielstand unverändert"))));
+                ElementsAre(in_folder(
+                    HasSubstr(", denn der Pfad der Datei ist mit 1220 Zeichen zu lang (erlaubt sind "
+                              "höchstens 504). Solange der Ordner so heißt, bleibt der "
+                              "Spielstand unverändert"))));
     store.flush(new_game);
     EXPECT_EQ(read_file(folder / "plenvik.db"), "kept");
 }
@@ -799,12 +800,12 @@ TEST_F(StoredGame, AFolderWhosePathIsTooLongIsToldAtTheFirstStartThere) {
     folder = temp.path() / std::string(250, 'x') / std::string(250, 'y');
     fs::create_directories(folder);
     SqliteStore store(folder);
-    EXPECT_THAT(
-        store.take_notices(),
-        ElementsAre(in_folder("Plenvik kann in diesem Ordner keinen Spielstand speichern, denn der Pfad "
-                              "ist mit " +
-                              std::to_string((folder / "plenvik.db").string().size()) +
-                              " Zeichen zu lang (erlaubt sind höchstens 504). Es ist dieser Ordner:")));
+    EXPECT_THAT(store.take_notices(),
+                ElementsAre(in_folder(
+                    "Plenvik kann keinen Spielstand speichern, denn der Pfad der Datei ist mit " +
+                    std::to_string((folder / "plenvik.db").string().size()) +
+                    " Zeichen zu lang (erlaubt sind höchstens 504). Der Spielstand gehört in diesen "
+                    "Ordner:")));
 }
 
 TEST(DataFolder, IsUnderAnAbsoluteDataHomeOrElseUnderHome) {

@@ -22,7 +22,8 @@ std::string key_file_of(const std::filesystem::path& database_file) {
 
 /// Without its key the board stays closed: a new key would give the player a second row beside the first.
 constexpr std::string_view wait_for_the_key =
-    " Ein neuer Schlüssel gäbe dir einen zweiten Eintrag, deshalb bleibt die Rangliste ohne ihn geschlossen. "
+    " Ein neuer Schlüssel gäbe dir einen zweiten Eintrag, deshalb bleibt die Rangliste ohne den richtigen "
+    "Schlüssel geschlossen. "
     "Hast "
     "du eine Sicherung des Schlüssels, lege sie in diesen Ordner zurück:";
 
@@ -69,8 +70,8 @@ std::string files_trouble(const std::exception& error, const std::filesystem::pa
         const std::string name = not_a_file->file().filename().string();
         return name + " ist keine normale Datei." +
                (not_a_file->file() == board
-                    ? " Benenne sie um, dann beginnt eine neue Rangliste."
-                    : " Räume dieses Journal beiseite, dann öffnet sich die bisherige Rangliste wieder.") +
+                    ? " Benenne " + name + " um, dann beginnt eine neue Rangliste."
+                    : " Räume " + name + " beiseite, dann öffnet sich die bisherige Rangliste wieder.") +
                std::string(its_files_lie);
     }
     if (dynamic_cast<const leaderboard::ForeignSchema*>(&error) != nullptr) {

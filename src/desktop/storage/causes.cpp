@@ -35,7 +35,7 @@ std::string not_a_file(const std::exception& error) {
 }  // namespace
 
 PathTooLong::PathTooLong(const std::filesystem::path& file)
-    : std::runtime_error("der Pfad ist mit " + std::to_string(file.string().size()) +
+    : std::runtime_error("der Pfad der Datei ist mit " + std::to_string(file.string().size()) +
                          " Zeichen zu lang (erlaubt sind höchstens " +
                          std::to_string(longest_database_path()) + ")") {}
 

@@ -161,7 +161,8 @@ const SqliteStore::Telling SqliteStore::damaged_in_play{
     "gespeichert.",
     "Die beschädigte Datei liegt unverändert"};
 const SqliteStore::Telling SqliteStore::read_in_part_now{
-    "Der Spielstand ließ sich nur zum Teil lesen. Was fehlte, steht wieder auf seinem Anfangswert.",
+    "Der Spielstand ließ sich nur zum Teil lesen. Was sich nicht lesen ließ, steht wieder auf dem "
+    "Anfangswert.",
     "Eine unveränderte Kopie des Spielstands liegt"};
 const SqliteStore::Telling SqliteStore::kept_earlier{
     "Ein früherer Spielstand war beschädigt oder ließ sich nur zum Teil lesen.",
@@ -323,8 +324,8 @@ void SqliteStore::cannot_read(const std::exception& error) {
         notices_.push_back({std::filesystem::exists(file_, unknown)
                                 ? "Der Spielstand lässt sich nicht laden, denn " + std::string(error.what()) +
                                       '.' + stays_where_it_is("Solange der Ordner so heißt,")
-                                : "Plenvik kann in diesem Ordner keinen Spielstand speichern, denn " +
-                                      std::string(error.what()) + ". Es ist dieser Ordner:",
+                                : "Plenvik kann keinen Spielstand speichern, denn " +
+                                      std::string(error.what()) + ". Der Spielstand gehört in diesen Ordner:",
                             folder});
         return;
     }
