@@ -100,6 +100,42 @@ unsigned long number_aside(const std::string& name, const std::string& prefix) {
     return std::stoul(name.substr(prefix.size(), end - prefix.size()));
 }
 
+/// Every name in the folder that one put aside of a file has had.
+std::vector<std::filesystem::path> parts_aside(const std::filesystem::path& folder,
+                                               const std::string& prefix) {
+    std::vector<std::filesystem::path> parts;
+    std::error_code unknown;
+    for (std::filesystem::directory_iterator entry(folder, unknown), end; !unknown && entry != end;
+         entry.increment(unknown)) {
+        if (number_aside(entry->path().filename().string(), prefix) > 0) {
+            parts.push_back(entry->path());
+        }
+    }
+    return parts;
+}
+
+/// A journal lies under the name of a copy that is not there. Where the database keeps its own journal, a
+/// copy was cut off, and the journal's copy goes; else a move was cut off after the journals, and what is
+/// left of the database follows them.
+void finish_cut_off(const DatabaseFile& database, const std::filesystem::path& copy,
+                    std::string_view suffix) {
+    std::error_code unknown;
+    if (std::filesystem::exists(database.with(suffix), unknown)) {
+        std::filesystem::remove(copy.string() + std::string(suffix), unknown);
+        return;
+    }
+    if (!std::filesystem::exists(database.path(), unknown)) {
+        return;
+    }
+    for (const std::string_view part :
+         {journal::rollback, journal::wal, journal::index, std::string_view()}) {
+        const std::filesystem::path to = copy.string() + std::string(part);
+        if (std::filesystem::exists(database.with(part), unknown) && !std::filesystem::exists(to, unknown)) {
+            std::filesystem::rename(database.with(part), to);
+        }
+    }
+}
+
 }  // namespace
 
 std::string prefix_aside(const std::filesystem::path& file) {
@@ -139,7 +175,7 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
 
 std::filesystem::path copy_aside(const std::filesystem::path& file) {
     const DatabaseFile database(file);
-    const std::filesystem::path copy = name_aside(database.path());
+    std::filesystem::path copy = name_aside(database.path());
     std::vector<std::filesystem::path> made;
     try {
         // The database last: until it is named, what lies under the copy's name is no copy.
@@ -166,48 +202,23 @@ std::filesystem::path copy_aside(const std::filesystem::path& file) {
 void tidy_aside(const std::filesystem::path& file) {
     const DatabaseFile database(file);
     const std::string prefix = prefix_aside(database.path());
-    std::vector<std::filesystem::path> drafts;
-    std::vector<std::pair<std::filesystem::path, std::string_view>> lone_journals;
+    bool tidied = false;
     std::error_code unknown;
-    for (std::filesystem::directory_iterator entry(database.folder(), unknown), end; !unknown && entry != end;
-         entry.increment(unknown)) {
-        const std::string name = entry->path().filename().string();
-        if (number_aside(name, prefix) == 0) {
-            continue;
-        }
+    for (const std::filesystem::path& part : parts_aside(database.folder(), prefix)) {
+        const std::string name = part.string();
         if (name.ends_with(draft_suffix)) {
-            drafts.push_back(entry->path());
+            tidied |= std::filesystem::remove(part, unknown);
             continue;
         }
         for (const std::string_view suffix : journal::holding_rows) {
-            const std::string copy = entry->path().string();
-            if (copy.ends_with(suffix) &&
-                !std::filesystem::exists(copy.substr(0, copy.size() - suffix.size()), unknown)) {
-                lone_journals.emplace_back(copy.substr(0, copy.size() - suffix.size()), suffix);
+            const std::filesystem::path copy = name.substr(0, name.size() - suffix.size());
+            if (name.ends_with(suffix) && !std::filesystem::exists(copy, unknown)) {
+                finish_cut_off(database, copy, suffix);
+                tidied = true;
             }
         }
     }
-    for (const std::filesystem::path& draft : drafts) {
-        std::filesystem::remove(draft, unknown);
-    }
-    for (const auto& [copy, suffix] : lone_journals) {
-        const std::filesystem::path journal = copy.string() + std::string(suffix);
-        if (std::filesystem::exists(database.with(suffix), unknown)) {
-            // A copy cut off: the file keeps its own journal.
-            std::filesystem::remove(journal, unknown);
-        } else if (std::filesystem::exists(database.path(), unknown)) {
-            // A move cut off after the journals: what is left follows them.
-            for (const std::string_view part :
-                 {journal::rollback, journal::wal, journal::index, std::string_view()}) {
-                const std::string to = copy.string() + std::string(part);
-                if (std::filesystem::exists(database.with(part), unknown) &&
-                    !std::filesystem::exists(to, unknown)) {
-                    std::filesystem::rename(database.with(part), to);
-                }
-            }
-        }
-    }
-    if (!drafts.empty() || !lone_journals.empty()) {
+    if (tidied) {
         sync_folder(database.folder());
     }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <random>
@@ -53,12 +54,9 @@ TEST(StoreCrash, AKilledProcessLeavesOneOfItsLastTwoStates) {
 
 /// Whether a name that a copy of the game would have lies in the folder.
 bool a_copy_is_named(const std::filesystem::path& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with("plenvik.db.damaged-")) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(std::filesystem::directory_iterator(folder), [](const auto& entry) {
+        return entry.path().filename().string().starts_with("plenvik.db.damaged-");
+    });
 }
 
 TEST(StoreCrash, AKillWhileACopyIsMadeLeavesItWholeOrNotThere) {

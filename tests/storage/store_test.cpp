@@ -230,9 +230,9 @@ TEST_F(StoredGame, MovingOrCopyingAFileAsideSyncsItsFolderAsAFlushDoes) {
 TEST_F(StoredGame, AnOkOutlivesAPowerCut) {
     damage_and_start();
     damage_and_start();
-    SqliteStore(folder).confirm({.copy = copy(1)});
+    SqliteStore::confirm({.copy = copy(1)});
     forget_synced_folders();
-    SqliteStore(folder).confirm({.copy = copy(2)});
+    SqliteStore::confirm({.copy = copy(2)});
     EXPECT_TRUE(was_synced(folder)) << "the journal's removal may be lost, and the OK with it";
 }
 
@@ -407,7 +407,7 @@ TEST_F(StoredGame, ARecordOfWhichNoRowCouldBeTakenIsKeptAsideAndToldOf) {
             const std::vector<Notice> notices = store.take_notices();
             EXPECT_THAT(notices, ElementsAre(telling(1)));
             if (ok) {
-                store.confirm(notices.at(0));
+                SqliteStore::confirm(notices.at(0));
             }
         }
         {
@@ -437,7 +437,7 @@ TEST_F(StoredGame, EachCopyIsToldInTheOrderItCameAtEveryStartUntilItsOk) {
         SqliteStore store(folder);
         EXPECT_EQ(copies_told(store.take_notices()), copies_told(told)) << told.size();
         EXPECT_EQ(store.take_notices(), std::vector<Notice>{}) << "once a run";
-        EXPECT_TRUE(store.confirm(told.at(next)));
+        EXPECT_TRUE(SqliteStore::confirm(told.at(next)));
         told.erase(told.begin() + static_cast<std::ptrdiff_t>(next));
     }
     EXPECT_THAT(SqliteStore(folder).take_notices(), IsEmpty());
@@ -480,7 +480,7 @@ TEST_F(StoredGame, AnOkLostCanOnlyBringItsNoticeBackAndOneThatCannotBeKeptSaysSo
             EXPECT_EQ(notices.front().text.find(again) != std::string::npos,
                       !befalling.why_the_ok_is_lost.empty())
                 << notices.front().text;
-            EXPECT_EQ(store.confirm(notices.front()), befalling.why_the_ok_is_lost.empty());
+            EXPECT_EQ(SqliteStore::confirm(notices.front()), befalling.why_the_ok_is_lost.empty());
         }
         befalling.end();
         SqliteStore store(folder);
@@ -592,7 +592,7 @@ TEST_F(StoredGame, AGameNotReadWholeIsCopiedBeforeItsNoticeNamesItAndFoundAgainN
         SqliteStore store(folder);
         const std::vector<Notice> notices = store.take_notices();
         ASSERT_THAT(notices, ElementsAre(telling(1)));
-        store.confirm(notices.front());
+        SqliteStore::confirm(notices.front());
         store.keep_aside();
         EXPECT_THAT(store.take_notices(), IsEmpty()) << "the same game, kept as the same copy";
         store.flush(new_game);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -231,8 +232,8 @@ struct Run {
 /// The broken promises of one case, each in a line.
 class Walk {
 public:
-    Walk(const Place& place, const std::string& file, const State& state, Moment moment)
-        : place_(place), file_(file), state_(state), moment_(moment) {}
+    Walk(Place place, std::string file, const State& state, Moment moment)
+        : place_(std::move(place)), file_(std::move(file)), state_(state), moment_(moment) {}
 
     std::vector<std::string> run() {
         make_folder();
@@ -274,7 +275,7 @@ private:
         SqliteStore store(place_.data);
         for (const Notice& notice : store.take_notices()) {
             if (notice.copy.filename() == "plenvik.db.damaged-2") {
-                store.confirm(notice);
+                SqliteStore::confirm(notice);
             }
         }
         if (file_ == "hinweise.db") {
@@ -343,7 +344,7 @@ private:
                 if (moment_ == Moment::killed_after_ok) {
                     for (const Notice& notice : run.notices) {
                         if (!notice.copy.empty()) {
-                            store.confirm(notice);
+                            SqliteStore::confirm(notice);
                             confirmed_.insert(notice.copy);
                             ok_said_back_ =
                                 notice.text.find("kommt beim nächsten Start wieder") != std::string::npos;

@@ -76,7 +76,7 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
 }
 
 std::string why_not_saved(const std::exception& error, const std::filesystem::path& file) {
-    const std::string cause = why_not_written(error, "die Datei");
+    std::string cause = why_not_written(error, "die Datei");
     const int system = system_cause(error);
     const bool protection_or_unknown =
         dynamic_cast<const DatabaseError*>(&error) == nullptr || typeid(error) == typeid(DatabaseError)

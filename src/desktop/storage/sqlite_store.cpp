@@ -292,7 +292,7 @@ std::filesystem::path SqliteStore::copy_found() {
 }
 
 void SqliteStore::tell_of_copy(const std::filesystem::path& copy, const Telling& telling) {
-    if (kept_.is_confirmed(copy) || !told_.insert(copy).second) {
+    if (KeptCopies::is_confirmed(copy) || !told_.insert(copy).second) {
         return;
     }
     std::string text = telling.what_happened;

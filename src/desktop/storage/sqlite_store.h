@@ -58,7 +58,7 @@ public:
 
     /// The player has read the notice and pressed OK: a notice of a copy does not come back. False where
     /// the OK cannot be kept, and the notice comes back at the next start, as it says.
-    bool confirm(const Notice& notice);
+    static bool confirm(const Notice& notice);
 
     /// Why saving fails, for the player and in German; empty while it works.
     const std::string& trouble() const { return trouble_; }

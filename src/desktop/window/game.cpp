@@ -114,7 +114,7 @@ void Game::tell_player() {
         if (!show_message_box(asset_dir_, notice->text, notice->place)) {
             return;
         }
-        store_.confirm(*notice);
+        SqliteStore::confirm(*notice);
     }
     if (const auto notice = http_->take_notice()) {
         show_message_box(asset_dir_, notice->text, notice->place);
