@@ -808,6 +808,29 @@ TEST_F(StoredGame, AFolderWhosePathIsTooLongIsToldAtTheFirstStartThere) {
                     "Ordner:")));
 }
 
+TEST_F(StoredGame, AGameWithAJournalThatNoCopyCanBeMadeOfToReadIsLeftAsItIs) {
+    {
+        // The files as a kill during a save leaves them: the edit cut off lies in the journal.
+        Database killed = other_program();
+        killed.execute("BEGIN");
+        killed.execute("UPDATE record SET value = 1");
+        fs::copy_file(folder / "plenvik.db-journal", temp.path() / "journal");
+    }
+    fs::copy_file(temp.path() / "journal", folder / "plenvik.db-journal");
+    const auto files = files_in(folder);
+    {
+        const FullDisk full(0);
+        SqliteStore store(folder);
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(in_folder(HasSubstr("nicht laden, denn zum Lesen seines Journals fehlt der Platz "
+                                            "für eine Kopie unter den temporären Dateien."))));
+        store.flush(new_game);
+    }
+    EXPECT_EQ(files_in(folder), files);
+    EXPECT_EQ(next_start(), old_game);
+}
+
 TEST(DataFolder, IsUnderAnAbsoluteDataHomeOrElseUnderHome) {
     setenv("HOME", "/home/anna", 1);
     setenv("XDG_DATA_HOME", "/data", 1);

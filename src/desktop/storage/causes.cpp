@@ -107,6 +107,11 @@ std::string why_not_read(const std::exception& error) {
             return "dir fehlt die Berechtigung, ihn zu lesen";
         case EIO:
             return "der Datenträger meldet einen Lesefehler";
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            // Only the look at a game with a journal writes: a copy of both among the temporary files.
+            return "zum Lesen seines Journals fehlt der Platz für eine Kopie unter den temporären Dateien";
         default:
             return "das Lesen vom Datenträger schlägt fehl";
     }
