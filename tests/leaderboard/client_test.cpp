@@ -366,11 +366,17 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtectedByItsPermissions) {
         "Die Rangliste lässt sich nicht öffnen, denn der Ordner ist schreibgeschützt. Die Dateien der "
         "Rangliste liegen in diesem Ordner:";
     EXPECT_EQ(told(), folder_protected) << "a folder without a board yet";
-    fs::permissions(folder, fs::perms{0755});
+    fs::permissions(folder, fs::perms{0777});
     ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
-    ASSERT_EQ(chown((folder / "rangliste.db.key").c_str(), user_nobody, user_nobody), 0);
+    // The key is for its owner alone, who is user nobody where the test runs as root.
+    ASSERT_TRUE(geteuid() != 0 ||
+                chown((folder / "rangliste.db.key").c_str(), user_nobody, user_nobody) == 0);
     fs::permissions(folder / "rangliste.db", fs::perms{0444});
-    EXPECT_EQ(told(), folder_protected) << "a board that its permissions protect, in a folder that does too";
+    EXPECT_EQ(
+        told(),
+        "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist schreibgeschützt. Die Dateien der "
+        "Rangliste liegen in diesem Ordner:")
+        << "a board that its permissions protect";
 }
 
 TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {

@@ -76,19 +76,24 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
 }
 
 std::string why_not_saved(const std::exception& error, const std::filesystem::path& file) {
-    std::string cause = why_not_written(error, "die Datei");
-    const int system = system_cause(error);
-    const bool protection_or_unknown =
-        dynamic_cast<const DatabaseError*>(&error) == nullptr || typeid(error) == typeid(DatabaseError)
-            ? system != ENOSPC && system != EDQUOT && system != EFBIG
-            : false;
-    if (!protection_or_unknown) {
-        return cause;
+    const std::string name = file.filename().string();
+    std::string cause = why_not_written(error, name);
+    const bool a_cause_of_its_own =
+        dynamic_cast<const PathTooLong*>(&error) != nullptr ||
+        (dynamic_cast<const DatabaseError*>(&error) != nullptr && typeid(error) != typeid(DatabaseError));
+    switch (a_cause_of_its_own ? ENOSPC : system_cause(error)) {
+        case 0:
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            break;
+        default:
+            return cause;
     }
     // SQLite may name no cause where the folder refuses the journal, as a folder made immutable does.
     for (const std::filesystem::path& part : {file.parent_path(), file}) {
         if (faccessat(AT_FDCWD, part.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-            return std::string(part == file ? "die Datei" : "der Ordner") + " ist schreibgeschützt";
+            return (part == file ? name : std::string("der Ordner")) + " ist schreibgeschützt";
         }
     }
     return cause;

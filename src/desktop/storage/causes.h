@@ -21,7 +21,8 @@ void check_path_length(const std::filesystem::path& file);
 std::string why_not_written(const std::exception& error, std::string_view subject);
 
 /// Why the stored game in `file` could not be saved, in a few German words that follow "denn": as
-/// why_not_written, with what is write-protected, the file or its folder, found out where it is the cause.
+/// why_not_written, with what is write-protected, the file (by its name) or its folder, found out where that
+/// is the cause.
 std::string why_not_saved(const std::exception& error, const std::filesystem::path& file);
 
 /// Why a file could not be read, in a few German words for the player.
