@@ -9,7 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -829,6 +832,33 @@ TEST_F(StoredGame, AGameWithAJournalThatNoCopyCanBeMadeOfToReadIsLeftAsItIs) {
     }
     EXPECT_EQ(files_in(folder), files);
     EXPECT_EQ(next_start(), old_game);
+}
+
+/// Sets or clears the immutable flag of a folder; false where that cannot be done.
+bool make_immutable(const fs::path& folder, bool immutable) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    const bool done = descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                       ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0);
+    close(descriptor);
+    return done;
+}
+
+TEST_F(StoredGame, AFolderMadeImmutableIsToldAsWriteProtected) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser may make a folder immutable";
+    }
+    SqliteStore store(folder);
+    if (!make_immutable(folder, true)) {
+        GTEST_SKIP() << "this file system cannot make a folder immutable";
+    }
+    store.flush(new_game);
+    const std::string trouble = store.trouble();
+    make_immutable(folder, false);
+    EXPECT_EQ(trouble, "Der Spielstand wird nicht gespeichert, denn der Ordner ist schreibgeschützt.");
+    store.flush(new_game);
+    EXPECT_EQ(store.trouble(), "");
 }
 
 TEST(DataFolder, IsUnderAnAbsoluteDataHomeOrElseUnderHome) {

@@ -82,15 +82,15 @@ std::string why_not_saved(const std::exception& error, const std::filesystem::pa
         dynamic_cast<const PathTooLong*>(&error) != nullptr ||
         (dynamic_cast<const DatabaseError*>(&error) != nullptr && typeid(error) != typeid(DatabaseError));
     switch (a_cause_of_its_own ? ENOSPC : system_cause(error)) {
-        case 0:
-        case EROFS:
-        case EACCES:
-        case EPERM:
-            break;
-        default:
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
             return cause;
+        default:
+            break;
     }
-    // SQLite may name no cause where the folder refuses the journal, as a folder made immutable does.
+    // SQLite may name another cause, or none, where the folder refuses the journal, as a folder made
+    // immutable does.
     for (const std::filesystem::path& part : {file.parent_path(), file}) {
         if (faccessat(AT_FDCWD, part.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
             return (part == file ? name : std::string("der Ordner")) + " ist schreibgeschützt";
