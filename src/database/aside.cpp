@@ -130,8 +130,9 @@ void finish_cut_off(const DatabaseFile& database, const std::filesystem::path& c
     for (const std::string_view part :
          {journal::rollback, journal::wal, journal::index, std::string_view()}) {
         const std::filesystem::path to = copy.string() + std::string(part);
+        // Where the folder takes no rename, the game stays where it is, and its copy's journal beside it.
         if (std::filesystem::exists(database.with(part), unknown) && !std::filesystem::exists(to, unknown)) {
-            std::filesystem::rename(database.with(part), to);
+            std::filesystem::rename(database.with(part), to, unknown);
         }
     }
 }
