@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -87,6 +88,9 @@ void copy_whole(const std::filesystem::path& from, const std::filesystem::path& 
     }
 }
 
+/// The largest number that a name put aside has: nine digits.
+constexpr unsigned long largest_number = 999'999'999;
+
 /// The number of a name that begins as one put aside of `file`, whatever follows the number; 0 for another.
 unsigned long number_aside(const std::string& name, const std::string& prefix) {
     if (!name.starts_with(prefix)) {
@@ -147,16 +151,22 @@ std::filesystem::path name_aside(const std::filesystem::path& file) {
     // Past every name that a copy, its journals, its draft or its OK have had: a new copy never takes over
     // what an older one left, such as its OK.
     const std::string prefix = prefix_aside(file);
-    unsigned long highest = 0;
+    std::set<unsigned long> taken;
     std::error_code unknown;
     for (std::filesystem::directory_iterator entry(file.parent_path(), unknown), end;
          !unknown && entry != end; entry.increment(unknown)) {
-        highest = std::max(highest, number_aside(entry->path().filename().string(), prefix));
+        taken.insert(number_aside(entry->path().filename().string(), prefix));
     }
     if (unknown && unknown != std::errc::no_such_file_or_directory) {
         throw std::filesystem::filesystem_error("read folder", file.parent_path(), unknown);
     }
-    return file.string() + ".damaged-" + std::to_string(highest + 1);
+    unsigned long number = taken.empty() ? 1 : *taken.rbegin() + 1;
+    // A number past nine digits would make no copy's name: then the first that no name has.
+    if (number > largest_number) {
+        for (number = 1; taken.contains(number); ++number) {
+        }
+    }
+    return file.string() + ".damaged-" + std::to_string(number);
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {

@@ -445,10 +445,14 @@ TEST_F(StoredGame, EachCopyIsToldInTheOrderItCameAtEveryStartUntilItsOk) {
     }
     EXPECT_THAT(SqliteStore(folder).take_notices(), IsEmpty());
 
-    // A new copy never takes the name of one whose OK lies there, however the copy went.
+    // A new copy never takes the name of one whose OK lies there, however the copy went, and always takes
+    // one that is told.
     fs::remove(copy(11));
     damage_and_start();
     EXPECT_THAT(SqliteStore(folder).take_notices(), ElementsAre(telling(12)));
+    write_file(copy(999'999'999).string() + ".ok", "");
+    damage_and_start();
+    EXPECT_THAT(SqliteStore(folder).take_notices(), ElementsAre(telling(1), telling(12)));
 }
 
 TEST_F(StoredGame, AnOkLostCanOnlyBringItsNoticeBackAndOneThatCannotBeKeptSaysSo) {
