@@ -786,6 +786,22 @@ TEST_F(StoredGame, ANoticeNamesOnlyWhatIsThereWhenItIsTaken) {
     EXPECT_THAT(store.next_notice(),
                 testing::Optional(AllOf(telling(5), Field(&Notice::text, HasSubstr("während des Spiels")))));
     EXPECT_EQ(store.trouble(), "");
+
+    // And so is a game that another program's journal came beside, which no save takes in.
+    const std::string saved = read_file(file);
+    {
+        Database other(temp.path() / "other.db", std::chrono::seconds(0));
+        other.execute("PRAGMA journal_mode = WAL");
+        other.execute("PRAGMA wal_autocheckpoint = 0");
+        other.execute("CREATE TABLE player (x)");
+        fs::copy_file(temp.path() / "other.db-wal", folder / "plenvik.db-wal");
+    }
+    const std::string journal = read_file(folder / "plenvik.db-wal");
+    store.flush(old_game);
+    EXPECT_THAT(store.next_notice(), testing::Optional(telling(6)));
+    EXPECT_TRUE(read_file(copy(6)) == saved) << "the game is not kept as it was";
+    EXPECT_TRUE(read_file(copy(6).string() + "-wal") == journal) << "the journal is not kept as it was";
+    EXPECT_EQ(store.trouble(), "");
 }
 
 TEST_F(StoredGame, ASaveAfterACopyThatFailedFindsItsFileAnew) {

@@ -73,6 +73,15 @@ void check_integrity(Database& database) {
     }
 }
 
+/// Whether a journal that holds rows lies beside the file. Every save of this run removes its own.
+bool has_journal(const std::filesystem::path& file) {
+    std::error_code unknown;
+    return std::ranges::any_of(journal::holding_rows, [&](std::string_view suffix) {
+        return std::filesystem::exists(
+            std::filesystem::symlink_status(file.string() + std::string(suffix), unknown));
+    });
+}
+
 /// A damaged file that cannot be moved aside, and so stays where it is.
 class StaysDamaged : public std::system_error {
 public:
@@ -372,10 +381,12 @@ void SqliteStore::read() {
 
 void SqliteStore::write(const Record& record) {
     check_path_length(file_);
-    if (!may_replace_ && std::filesystem::exists(file_)) {
-        // A game that this run has not loaded is looked at first: opened to write, it would take its journal.
+    // A game that this run has not loaded, or one beside which a journal has come that no save of this run
+    // left, is looked at first: opened to write, it would take that journal in.
+    if ((!may_replace_ || has_journal(file_)) && std::filesystem::exists(file_)) {
         Database look(file_, patience_in_play, Database::Opening::to_look);
-        if (!read_record(look).empty()) {
+        check_integrity(look);
+        if (!read_record(look).empty() && !may_replace_) {
             throw GameNotLoaded();
         }
     }
