@@ -745,6 +745,27 @@ TEST_F(StoredGame, ASecondCopyIsRefused) {
     EXPECT_THROW(next_start(), StoreInUse);
 }
 
+TEST_F(StoredGame, AGameWithAnotherDatabasesJournalIsKeptAsTheBytesFoundAndToldSo) {
+    const std::string game = read_file(file);
+    {
+        Database other(temp.path() / "other.db", std::chrono::seconds(0));
+        other.execute("PRAGMA journal_mode = WAL");
+        other.execute("PRAGMA wal_autocheckpoint = 0");
+        other.execute("CREATE TABLE player (x)");
+        other.execute("INSERT INTO player VALUES (1)");
+        fs::copy_file(temp.path() / "other.db-wal", folder / "plenvik.db-wal");
+    }
+    const std::string journal = read_file(folder / "plenvik.db-wal");
+    SqliteStore store(folder);
+    EXPECT_EQ(store.load(), Record{});
+    EXPECT_THAT(
+        store.take_notices(),
+        ElementsAre(AllOf(telling(1), Field(&Notice::text, HasSubstr("Neben dem Spielstand lag ein Journal, "
+                                                                     "das nicht zu ihm passt")))));
+    EXPECT_TRUE(read_file(copy(1)) == game) << "the game is not kept as it was found";
+    EXPECT_TRUE(read_file(copy(1).string() + "-wal") == journal) << "its journal is not kept as it was found";
+}
+
 TEST_F(StoredGame, AGameBehindALinkIsKeptAsideAndToldWhereTheLinkLeads) {
     const fs::path elsewhere = temp.path() / "elsewhere";
     fs::create_directory(elsewhere);

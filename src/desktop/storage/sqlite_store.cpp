@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -80,6 +81,28 @@ bool has_journal(const std::filesystem::path& file) {
         return std::filesystem::exists(
             std::filesystem::symlink_status(file.string() + std::string(suffix), unknown));
     });
+}
+
+/// Whether the file read without its journals holds a whole game: a look at a copy of it alone, among the
+/// temporary files.
+bool loads_whole_alone(const std::filesystem::path& file) {
+    std::string folder = std::filesystem::temp_directory_path() / "plenvik-alone-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        return false;
+    }
+    bool whole = false;
+    try {
+        const std::filesystem::path alone = std::filesystem::path(folder) / file.filename();
+        std::filesystem::copy_file(file, alone);
+        Database look(alone, std::chrono::milliseconds(0), Database::Opening::to_look);
+        check_integrity(look);
+        whole = !read_record(look).empty();
+    } catch (const std::exception&) {
+        whole = false;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return whole;
 }
 
 /// A damaged file that cannot be moved aside, and so stays where it is.
@@ -165,6 +188,9 @@ StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits.") {}
 const SqliteStore::Telling SqliteStore::damaged_now{
     "Der Spielstand war beschädigt, deshalb beginnst du mit einem neuen.",
     "Der alte Spielstand liegt unverändert"};
+const SqliteStore::Telling SqliteStore::journal_not_fitting{
+    "Neben dem Spielstand lag ein Journal, das nicht zu ihm passt, deshalb beginnst du mit einem neuen.",
+    "Der alte Spielstand liegt mit diesem Journal unverändert"};
 const SqliteStore::Telling SqliteStore::damaged_in_play{
     "Die Datei des Spielstands wurde während des Spiels beschädigt. Dein Spiel geht weiter und wird neu "
     "gespeichert.",
@@ -192,7 +218,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& folder)
         cannot_read(error);
     }
     for (const std::filesystem::path& copy : kept_.unconfirmed()) {
-        tell_of_copy(copy, copy == moved ? damaged_now : kept_earlier);
+        const Telling& now = journal_does_not_fit_ ? journal_not_fitting : damaged_now;
+        tell_of_copy(copy, copy == moved ? now : kept_earlier);
     }
 }
 
@@ -362,11 +389,16 @@ void SqliteStore::read() {
         return;
     }
     bool rows_not_taken = false;
-    {
+    try {
         // Read as it was found, with what its journals hold, and with no byte of either changed.
         Database look(file_, patience_at_start, Database::Opening::to_look);
         check_integrity(look);
         rows_not_taken = read_record(look).empty() && holds_rows(look);
+    } catch (const DatabaseDamaged&) {
+        // Where the game alone is whole, it is the journal beside it that does not fit, as another's would
+        // not.
+        journal_does_not_fit_ = has_journal(file_) && loads_whole_alone(file_);
+        throw;
     }
     // Known whole: now SQLite may write its journal into it. This takes the file's lock, as the look does
     // not.

@@ -71,6 +71,7 @@ private:
         const char* it_lies;
     };
     static const Telling damaged_now;
+    static const Telling journal_not_fitting;
     static const Telling damaged_in_play;
     static const Telling read_in_part_now;
     static const Telling kept_earlier;
@@ -93,6 +94,8 @@ private:
     bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
     bool keep_found_ = false;   ///< The file as it was found is to be copied aside before it is replaced.
     bool found_kept_ = false;   ///< It has been copied aside, or is to be.
+    bool journal_does_not_fit_ =
+        false;  ///< The file found damaged at the start is whole without its journals.
     std::set<std::filesystem::path> told_;
     std::deque<Notice> notices_;
     std::string trouble_;
