@@ -122,6 +122,17 @@ protected:
         SqliteStore(folder).take_notices();
     }
     auto error_lines() const { return std::ranges::count(errors.str(), '\n'); }
+    /// The write-ahead log of another program's database, as it lies while that program writes; returns it.
+    std::string put_another_programs_journal_beside() const {
+        Database other(temp.path() / "other.db", std::chrono::seconds(0));
+        other.execute("PRAGMA journal_mode = WAL");
+        other.execute("PRAGMA wal_autocheckpoint = 0");
+        other.execute("CREATE TABLE player (x)");
+        other.execute("INSERT INTO player VALUES (1)");
+        fs::remove(folder / "plenvik.db-wal");
+        fs::copy_file(temp.path() / "other.db-wal", folder / "plenvik.db-wal");
+        return read_file(folder / "plenvik.db-wal");
+    }
 
     const Record old_game{{"coins", 12193.0}, {"vol", 0.1}, {"feld_xe", "001"}, {"kundenid", ""}};
     const Record new_game{{"coins", 7233.0}, {"rl_name", std::string(20'000, 'x')}};
@@ -747,15 +758,7 @@ TEST_F(StoredGame, ASecondCopyIsRefused) {
 
 TEST_F(StoredGame, AGameWithAnotherDatabasesJournalIsKeptAsTheBytesFoundAndToldSo) {
     const std::string game = read_file(file);
-    {
-        Database other(temp.path() / "other.db", std::chrono::seconds(0));
-        other.execute("PRAGMA journal_mode = WAL");
-        other.execute("PRAGMA wal_autocheckpoint = 0");
-        other.execute("CREATE TABLE player (x)");
-        other.execute("INSERT INTO player VALUES (1)");
-        fs::copy_file(temp.path() / "other.db-wal", folder / "plenvik.db-wal");
-    }
-    const std::string journal = read_file(folder / "plenvik.db-wal");
+    const std::string journal = put_another_programs_journal_beside();
     SqliteStore store(folder);
     EXPECT_EQ(store.load(), Record{});
     EXPECT_THAT(
@@ -810,14 +813,7 @@ TEST_F(StoredGame, ANoticeNamesOnlyWhatIsThereWhenItIsTaken) {
 
     // And so is a game that another program's journal came beside, which no save takes in.
     const std::string saved = read_file(file);
-    {
-        Database other(temp.path() / "other.db", std::chrono::seconds(0));
-        other.execute("PRAGMA journal_mode = WAL");
-        other.execute("PRAGMA wal_autocheckpoint = 0");
-        other.execute("CREATE TABLE player (x)");
-        fs::copy_file(temp.path() / "other.db-wal", folder / "plenvik.db-wal");
-    }
-    const std::string journal = read_file(folder / "plenvik.db-wal");
+    const std::string journal = put_another_programs_journal_beside();
     store.flush(old_game);
     EXPECT_THAT(store.next_notice(), testing::Optional(telling(6)));
     EXPECT_TRUE(read_file(copy(6)) == saved) << "the game is not kept as it was";
