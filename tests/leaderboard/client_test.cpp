@@ -479,9 +479,8 @@ TEST(InProcessClient, TellsEveryCauseWithItsFolderAndFindsTheBoardWhereALinkLead
              Database(folder / "rangliste.db", 0s).execute("CREATE TABLE player (x)");
          },
          "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist die Datenbank eines anderen "
-         "Programms. "
-         "Benenne sie um, dann beginnt eine neue Rangliste. Die Dateien der Rangliste liegen in diesem "
-         "Ordner:",
+         "Programms. Benenne sie um, dann beginnt eine neue Rangliste. Die Dateien der Rangliste "
+         "liegen in diesem Ordner:",
          "."},
         {"locked by another program",
          [&](const fs::path& folder) {

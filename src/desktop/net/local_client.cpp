@@ -1,6 +1,5 @@
 #include "desktop/net/local_client.h"
 
-#include <cerrno>
 #include <iostream>
 #include <system_error>
 
@@ -23,9 +22,7 @@ std::string key_file_of(const std::filesystem::path& database_file) {
 /// Without its key the board stays closed: a new key would give the player a second row beside the first.
 constexpr std::string_view wait_for_the_key =
     " Ein neuer Schlüssel gäbe dir einen zweiten Eintrag, deshalb bleibt die Rangliste ohne den richtigen "
-    "Schlüssel geschlossen. "
-    "Hast "
-    "du eine Sicherung des Schlüssels, lege sie in diesen Ordner zurück:";
+    "Schlüssel geschlossen. Hast du eine Sicherung des Schlüssels, lege sie in diesen Ordner zurück:";
 
 /// What is wrong with the key, and what the player can do, up to the folder; empty if the key is not the
 /// trouble.
@@ -41,8 +38,7 @@ std::string key_trouble(const std::exception& error, const std::string& key_file
     switch (unusable->fault()) {
         case KeyFileUnusable::Fault::open_to_others:
             return "ist auch für andere lesbar oder beschreibbar. Gib nur dir selbst Zugriff darauf, etwa "
-                   "mit dem "
-                   "Befehl „chmod 600 " +
+                   "mit dem Befehl „chmod 600 " +
                    key_file + "“ in diesem Ordner:";
         case KeyFileUnusable::Fault::not_a_key:
             return "ist unvollständig oder beschädigt." + std::string(wait_for_the_key);
@@ -62,8 +58,7 @@ constexpr std::string_view its_files_lie = " Die Dateien der Rangliste liegen in
 std::string files_trouble(const std::exception& error, const std::filesystem::path& board) {
     if (dynamic_cast<const leaderboard::DatabaseInUse*>(&error) != nullptr) {
         return "ein anderes Programm benutzt sie gerade, zum Beispiel der Dienst plenvik-rangliste. Beende "
-               "das "
-               "andere Programm und öffne die Rangliste noch einmal." +
+               "das andere Programm und öffne die Rangliste noch einmal." +
                std::string(its_files_lie);
     }
     if (const auto* not_a_file = dynamic_cast<const DatabaseNotAFile*>(&error)) {
