@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/database_file.h"
+#include "database/descriptor.h"
 #include "leaderboard/text.h"
 
 namespace plenvik::leaderboard {
@@ -64,8 +66,8 @@ std::string read_private_file(const fs::path& file, int descriptor) {
     if (fstat(descriptor, &status) != 0) {
         cannot_read(file, errno);
     }
-    if (!S_ISREG(status.st_mode)) {
-        throw KeyFileUnusable(Fault::not_a_regular_file, file.string() + " is not a regular file");
+    if (std::string other = not_a_regular_file(file, status.st_mode); !other.empty()) {
+        throw KeyFileUnusable(Fault::not_a_regular_file, other);
     }
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         throw KeyFileUnusable(Fault::open_to_others, file.string() +
@@ -81,22 +83,10 @@ std::string read_private_file(const fs::path& file, int descriptor) {
     return {start.data(), static_cast<std::size_t>(size)};
 }
 
-struct ClosedAtEnd {
-    explicit ClosedAtEnd(int opened) : descriptor(opened) {}
-    ClosedAtEnd(const ClosedAtEnd&) = delete;
-    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
-    ~ClosedAtEnd() { close(descriptor); }
-    int descriptor;
-};
-
 /// For a key file that cannot be opened: none if nothing is there, and otherwise why not.
 std::optional<IdKey> no_key(const fs::path& file, int error) {
-    std::error_code ignored;
-    const bool is_link = fs::is_symlink(fs::symlink_status(file, ignored));
-    if (error == ENOENT && is_link) {
-        throw KeyFileUnusable(Fault::link_to_nowhere, file.string() + " is a symbolic link to " +
-                                                          fs::read_symlink(file, ignored).string() +
-                                                          ", which does not exist");
+    if (std::string dangling = link_to_nowhere(file); error == ENOENT && !dangling.empty()) {
+        throw KeyFileUnusable(Fault::link_to_nowhere, dangling);
     }
     if (error != ENOENT) {
         cannot_read(file, error);
@@ -124,12 +114,12 @@ IdKey parse_key(const fs::path& file, std::string_view text) {
 /// name of its own. Readable by its owner alone.
 struct Draft {
     explicit Draft(const fs::path& file) : folder(file.parent_path().empty() ? "." : file.parent_path()) {
-        descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (descriptor < 0) {
+        descriptor = Descriptor(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (!descriptor) {
             name = file.string() + ".XXXXXX";
-            descriptor = mkostemp(name.data(), O_CLOEXEC);
+            descriptor = Descriptor(mkostemp(name.data(), O_CLOEXEC));
         }
-        if (descriptor < 0) {
+        if (!descriptor) {
             throw std::system_error(errno, std::generic_category(),
                                     "cannot make a key file beside " + file.string());
         }
@@ -137,7 +127,6 @@ struct Draft {
     Draft(const Draft&) = delete;
     Draft& operator=(const Draft&) = delete;
     ~Draft() {
-        close(descriptor);
         if (!name.empty()) {
             unlink(name.c_str());
         }
@@ -145,7 +134,7 @@ struct Draft {
 
     /// Gives the whole draft the file's name, unless another process has just done so for its own.
     bool link_as(const fs::path& file) const {
-        const std::string unnamed = "/proc/self/fd/" + std::to_string(descriptor);
+        const std::string unnamed = "/proc/self/fd/" + std::to_string(descriptor.get());
         const bool linked =
             name.empty() ? linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0
                          : link(name.c_str(), file.c_str()) == 0;
@@ -154,7 +143,7 @@ struct Draft {
 
     fs::path folder;
     std::string name;  ///< Empty for an unnamed file.
-    int descriptor = -1;
+    Descriptor descriptor;
 };
 
 /// Written whole before it is linked in place, so that no one reads half a key, and of two services that
@@ -164,16 +153,14 @@ void write_new_key(const fs::path& file) {
     fill_at_random(key);
     const std::string text = in_hexadecimal(key) + '\n';
     const Draft draft(file);
-    const bool written =
-        write(draft.descriptor, text.data(), text.size()) == std::ssize(text) && fsync(draft.descriptor) == 0;
+    const bool written = write(draft.descriptor.get(), text.data(), text.size()) == std::ssize(text) &&
+                         fsync(draft.descriptor.get()) == 0;
     if (!written || !draft.link_as(file)) {
         const int error = errno;
         throw std::system_error(error, std::generic_category(), "cannot write " + file.string());
     }
     // Rows stored under a key that a power cut then took would be lost to their players.
-    const int folder = open(draft.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    fsync(folder);
-    close(folder);
+    sync_folder(draft.folder);
 }
 
 }  // namespace
@@ -212,12 +199,11 @@ std::string key_check(const IdKey& key) {
 }
 
 std::optional<IdKey> read_key(const fs::path& file) {
-    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0) {
+    const Descriptor descriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!descriptor) {
         return no_key(file, errno);
     }
-    const ClosedAtEnd closing(descriptor);
-    return parse_key(file, read_private_file(file, descriptor));
+    return parse_key(file, read_private_file(file, descriptor.get()));
 }
 
 IdKey make_key(const fs::path& file) {

@@ -128,11 +128,11 @@ void check_writable(const std::filesystem::path& file) {
 /// SQLite makes the journals where they are missing, beside the database.
 void check_writable_files(const DatabaseFile& database) {
     bool all_there = true;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        if (const std::filesystem::path file = database.with(suffix); std::filesystem::exists(file)) {
+    for (const std::filesystem::path& file : database.parts()) {
+        if (std::filesystem::exists(file)) {
             check_writable(file);
         } else {
-            all_there = all_there && std::string_view(suffix) == "-journal";  // WAL needs none.
+            all_there = all_there && file == database.with(journal::rollback);  // WAL needs none.
         }
     }
     // As the effective user, who is the one to write there.
@@ -172,11 +172,8 @@ bool is_absent(const std::filesystem::path& file) {
 }  // namespace
 
 void Service::MadeHere::arm(const DatabaseFile& database, bool database_made) {
-    if (database_made) {
-        files_.push_back(database.path());
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        if (std::filesystem::path part = database.with(suffix); is_absent(part)) {
+    for (std::filesystem::path part : database.parts()) {
+        if (part == database.path() ? database_made : is_absent(part)) {
             files_.push_back(std::move(part));
         }
     }

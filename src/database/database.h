@@ -4,85 +4,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <utility>
+
+#include "database/database_file.h"
+#include "database/errors.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace plenvik {
-
-/// Thrown by everything here. The file is locked, not permitted, on a full disk, and so on.
-class DatabaseError : public std::runtime_error {
-public:
-    explicit DatabaseError(const std::string& what, std::error_code cause = {})
-        : std::runtime_error(what), cause_(cause) {}
-
-    /// What the system said, where the fault lies in the disk or in what may be done with it; else empty.
-    std::error_code cause() const { return cause_; }
-
-private:
-    std::error_code cause_;
-};
-
-/// The fault lies in what the file holds, so trying again later will not help.
-class DatabaseDamaged : public DatabaseError {
-public:
-    using DatabaseError::DatabaseError;
-};
-
-/// Another connection held its lock for longer than the patience allowed.
-class DatabaseBusy : public DatabaseError {
-public:
-    using DatabaseError::DatabaseError;
-};
-
-/// The file's own rules, a constraint or a trigger that someone added, turned a write down.
-class DatabaseRefused : public DatabaseError {
-public:
-    using DatabaseError::DatabaseError;
-};
-
-/// The file in the place of a database, or of a journal of it, is no regular file: a folder, a named pipe, a
-/// device, or for a journal a link to nowhere. SQLite would read a pipe for ever, so nothing opens one.
-/// what() names it.
-class DatabaseNotAFile : public DatabaseError {
-public:
-    DatabaseNotAFile(std::filesystem::path file, const std::string& what)
-        : DatabaseError(what), file_(std::move(file)) {}
-
-    /// The database or the journal that is no regular file.
-    const std::filesystem::path& file() const { return file_; }
-
-private:
-    std::filesystem::path file_;
-};
-
-/// A database's file by the one name that SQLite opens it by: absolute, with every link followed, as SQLite
-/// follows them. Its journals are named from that name, so that whatever name the database was given, what is
-/// locked, checked, looked into and opened is the same file, and its journals those that SQLite keeps.
-class DatabaseFile {
-public:
-    /// Refuses a name that SQLite reads as a URI, and throws DatabaseError where the name cannot be resolved,
-    /// and DatabaseNotAFile.
-    explicit DatabaseFile(const std::filesystem::path& name);
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path folder() const { return path_.parent_path(); }
-
-    /// The file's name with "-wal", "-shm" or "-journal" added: where SQLite keeps that journal.
-    std::filesystem::path with(std::string_view suffix) const;
-
-    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a
-    /// journal's name is a link to nowhere. Blocks on none.
-    void refuse_unless_regular() const;
-
-private:
-    std::filesystem::path path_;
-};
 
 /// A prepared statement with its parameters bound. It must not outlive its database.
 class Statement {
@@ -153,6 +84,8 @@ private:
         void operator()(const std::filesystem::path* folder) const;
     };
 
+    /// Opens the file to look, as Opening::to_look says; returns SQLite's result.
+    int open_to_look(const DatabaseFile& file, sqlite3** connection);
     /// Returns the copy of the file, in `copies_`, with a copy of its journal beside it.
     std::filesystem::path copy_to_look_at(const DatabaseFile& file);
 
@@ -175,15 +108,24 @@ private:
     Database& database_;
 };
 
-/// The name beside the file that move_aside and copy_aside would give it now.
+/// How every name of a database put aside begins, before its number.
+std::string prefix_aside(const std::filesystem::path& file);
+
+/// The name beside the file that move_aside and copy_aside would give it now: numbered past every name in its
+/// folder that one put aside has had, with whatever follows the number.
 std::filesystem::path name_aside(const std::filesystem::path& file);
 
 /// Gives a closed database and its journals, by the name SQLite opens it by, a name that is not taken, and
 /// returns that name once the renames would survive a crash. Throws std::filesystem::filesystem_error.
 std::filesystem::path move_aside(const std::filesystem::path& file);
 
-/// Copies a closed database without a journal to a name that move_aside would give it, and returns that name
-/// once the copy would survive a crash. Throws std::filesystem::filesystem_error, and then leaves no copy.
+/// Copies a closed database and its journals, as they are, to the name that move_aside would give them, and
+/// returns that name once the copy would survive a crash. No part has its name before it is whole, and the
+/// database comes last. Throws std::filesystem::filesystem_error, and then leaves no part of a copy.
 std::filesystem::path copy_aside(const std::filesystem::path& file);
+
+/// Clears what a copy cut off by a kill left, and ends a move so cut off: a journal put aside without its
+/// database, and a draft.
+void tidy_aside(const std::filesystem::path& file);
 
 }  // namespace plenvik

@@ -23,19 +23,20 @@ bool FileLock::try_lock() {
     constexpr int reading = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     // Made only where nothing lies, so that a file that someone else made a moment ago is never taken for one
     // made here.
-    descriptor_ = missing_ == Missing::is_made ? open(file_.c_str(), reading | O_CREAT | O_EXCL, 0644) : -1;
-    made_file_ = descriptor_ >= 0;
+    descriptor_ =
+        Descriptor(missing_ == Missing::is_made ? open(file_.c_str(), reading | O_CREAT | O_EXCL, 0644) : -1);
+    made_file_ = static_cast<bool>(descriptor_);
     if (!made_file_ && (missing_ == Missing::fails || errno == EEXIST)) {
-        descriptor_ = open(file_.c_str(), reading);
+        descriptor_ = Descriptor(open(file_.c_str(), reading));
     }
-    if (descriptor_ < 0) {
+    if (!descriptor_) {
         throw std::system_error(errno, std::generic_category());
     }
     unguarded_.clear();
-    if (flock(descriptor_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || !lock_a_byte())) {
+    if (flock(descriptor_.get(), LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || !lock_a_byte())) {
         unlock();
     }
-    return descriptor_ >= 0;
+    return static_cast<bool>(descriptor_);
 }
 
 /// Where `flock` fails on a descriptor open only for reading, as where it is emulated by a POSIX lock on the
@@ -45,8 +46,8 @@ bool FileLock::try_lock() {
 bool FileLock::lock_a_byte() {
     constexpr off_t beyond_sqlite_s_locks = 0x7fff'ffff;
     const int flock_error = errno;
-    writer_ = open(file_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (writer_ < 0) {
+    writer_ = Descriptor(open(file_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!writer_) {
         unguarded_ = std::error_code(flock_error, std::generic_category());
         return true;
     }
@@ -55,7 +56,7 @@ bool FileLock::lock_a_byte() {
     byte.l_whence = SEEK_SET;
     byte.l_start = beyond_sqlite_s_locks;
     byte.l_len = 1;
-    if (fcntl(writer_, F_OFD_SETLK, &byte) == 0) {
+    if (fcntl(writer_.get(), F_OFD_SETLK, &byte) == 0) {
         return true;
     }
     const int error = errno;
@@ -69,16 +70,13 @@ bool FileLock::lock_a_byte() {
 bool FileLock::held() const {
     struct stat locked {};
     struct stat named {};
-    return descriptor_ >= 0 && fstat(descriptor_, &locked) == 0 && stat(file_.c_str(), &named) == 0 &&
+    return descriptor_ && fstat(descriptor_.get(), &locked) == 0 && stat(file_.c_str(), &named) == 0 &&
            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
 
 void FileLock::unlock() {
-    for (int* descriptor : {&descriptor_, &writer_}) {
-        if (*descriptor >= 0) {
-            close(std::exchange(*descriptor, -1));
-        }
-    }
+    descriptor_.close();
+    writer_.close();
 }
 
 }  // namespace plenvik

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "database/descriptor.h"
+
 namespace plenvik {
 
 /// An exclusive lock on a file or a folder that ends with the process, however that ends. It needs no room,
@@ -37,8 +39,8 @@ private:
 
     std::filesystem::path file_;
     Missing missing_;
-    int descriptor_ = -1;
-    int writer_ = -1;  ///< Holds the byte's lock, where one is taken.
+    Descriptor descriptor_;
+    Descriptor writer_;  ///< Holds the byte's lock, where one is taken.
     std::error_code unguarded_;
     bool made_file_ = false;
 };

@@ -4,11 +4,13 @@
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 
 #include "database/database.h"
 #include "desktop/storage/sqlite_store.h"
+#include "desktop/window/message_box.h"
 #include "desktop/window/notice_plate.h"
 #include "support/cabinet.h"
 #include "support/small_disk.h"
@@ -274,6 +276,29 @@ TEST_F(Program, ANoticeOfAGameKeptAsideOutlivesEveryEndUntilItsOk) {
     EXPECT_FALSE(desktop.has_window("Hinweis"));
     EXPECT_TRUE(fs::exists(folder / "plenvik.db.damaged-1"));
     EXPECT_TRUE(game->end(SIGTERM));
+}
+
+TEST_F(Program, ADoubleClickOnTheOkOfANoticeEndsThatNoticeAndNoOther) {
+    using namespace std::chrono_literals;
+    fs::create_directories(folder);
+    for (const auto apart : {80ms, 200ms, 400ms}) {
+        SCOPED_TRACE(apart.count());
+        for (const char* copy : {"plenvik.db.damaged-1", "plenvik.db.damaged-2"}) {
+            write_file(folder / copy, "kept by an earlier run");
+            fs::remove(folder / (std::string(copy) + ".ok"));
+        }
+        ASSERT_NO_FATAL_FAILURE(launch_game());
+        ASSERT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) + 100ms);
+        ASSERT_TRUE(desktop.click_notice({260, 217}, 2, apart));
+        ASSERT_TRUE(eventually([&] { return fs::exists(folder / "plenvik.db.damaged-1.ok"); }));
+        EXPECT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300))
+            << "the next notice did not show";
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(desktop.has_window("Hinweis")) << "the second click ended the next notice";
+        EXPECT_FALSE(fs::exists(folder / "plenvik.db.damaged-2.ok"));
+        game->end(SIGTERM);
+    }
 }
 
 TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {

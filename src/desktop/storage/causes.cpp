@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <system_error>
+#include <typeinfo>
 
-#include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "database/database.h"
+#include "database/database_file.h"
 
 namespace plenvik {
 namespace {
@@ -22,15 +25,6 @@ int system_cause(const std::exception& error) {
     return condition.category() == std::generic_category() ? condition.value() : 0;
 }
 
-// SQLite names the journal by adding to the file's path, and refuses that path too if it grows too long.
-constexpr std::size_t journal_suffix = sizeof "-journal" - 1;
-
-/// The longest path of a file that SQLite takes, with its journal's, on this system.
-std::size_t longest_path() {
-    const sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
-    return (system ? static_cast<std::size_t>(system->mxPathname) : 512) - journal_suffix;
-}
-
 /// What lies in the place of the file or its journal, if it is not a regular file: a named pipe, say, which
 /// is never opened, since that would wait for a writer for ever.
 std::string not_a_file(const std::exception& error) {
@@ -41,11 +35,12 @@ std::string not_a_file(const std::exception& error) {
 }  // namespace
 
 PathTooLong::PathTooLong(const std::filesystem::path& file)
-    : std::runtime_error("der Pfad ist mit " + std::to_string(file.string().size()) +
-                         " Zeichen zu lang, es gehen höchstens " + std::to_string(longest_path())) {}
+    : std::runtime_error("der Pfad der Datei ist mit " + std::to_string(file.string().size()) +
+                         " Zeichen zu lang (erlaubt sind höchstens " +
+                         std::to_string(longest_database_path()) + ")") {}
 
 void check_path_length(const std::filesystem::path& file) {
-    if (file.string().size() > longest_path()) {
+    if (file.string().size() > longest_database_path()) {
         throw PathTooLong(file);
     }
 }
@@ -80,6 +75,30 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
     }
 }
 
+std::string why_not_saved(const std::exception& error, const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    std::string cause = why_not_written(error, name);
+    const bool a_cause_of_its_own =
+        dynamic_cast<const PathTooLong*>(&error) != nullptr ||
+        (dynamic_cast<const DatabaseError*>(&error) != nullptr && typeid(error) != typeid(DatabaseError));
+    switch (a_cause_of_its_own ? ENOSPC : system_cause(error)) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return cause;
+        default:
+            break;
+    }
+    // SQLite may name another cause, or none, where the folder refuses the journal, as a folder made
+    // immutable does.
+    for (const std::filesystem::path& part : {file.parent_path(), file}) {
+        if (faccessat(AT_FDCWD, part.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+            return (part == file ? name : std::string("der Ordner")) + " ist schreibgeschützt";
+        }
+    }
+    return cause;
+}
+
 std::string why_not_read(const std::exception& error) {
     if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
         return error.what();
@@ -90,9 +109,14 @@ std::string why_not_read(const std::exception& error) {
     switch (system_cause(error)) {
         case EACCES:
         case EPERM:
-            return "du hast kein Recht, ihn zu lesen";
+            return "dir fehlt die Berechtigung, ihn zu lesen";
         case EIO:
             return "der Datenträger meldet einen Lesefehler";
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            // Only the look at a game with a journal writes: a copy of both among the temporary files.
+            return "zum Lesen seines Journals fehlt der Platz für eine Kopie unter den temporären Dateien";
         default:
             return "das Lesen vom Datenträger schlägt fehl";
     }

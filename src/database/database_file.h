@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace plenvik {
+
+/// What SQLite adds to a database's name to name each of its journals.
+namespace journal {
+/// The write-ahead log: writes that are not yet in the file.
+inline constexpr std::string_view wal = "-wal";
+/// The write-ahead log's index, which the first to open the database makes anew from the log.
+inline constexpr std::string_view index = "-shm";
+/// The rollback journal: what an edit that was cut off replaced.
+inline constexpr std::string_view rollback = "-journal";
+
+inline constexpr std::array<std::string_view, 3> all{wal, index, rollback};
+/// Those that hold what is not yet, or no longer, in the file. The index holds nothing of its own.
+inline constexpr std::array<std::string_view, 2> holding_rows{wal, rollback};
+}  // namespace journal
+
+/// The longest path of a database that SQLite opens on this system, with room for the name of each journal.
+std::size_t longest_database_path();
+
+/// "FILE is not a regular file but a named pipe", for what lies at `file` with this mode; empty for a
+/// regular file.
+std::string not_a_regular_file(const std::filesystem::path& file, mode_t mode);
+
+/// "FILE is a symbolic link to TARGET, which does not exist", where `file` is such a link; else empty.
+std::string link_to_nowhere(const std::filesystem::path& file);
+
+/// A database's file by the one name that SQLite opens it by: absolute, with every link followed, as SQLite
+/// follows them. Its journals are named from that name, so that whatever name the database was given, what is
+/// locked, checked, looked into and opened is the same file, and its journals those that SQLite keeps.
+class DatabaseFile {
+public:
+    /// Refuses a name that SQLite reads as a URI, and throws DatabaseError where the name cannot be resolved,
+    /// and DatabaseNotAFile.
+    explicit DatabaseFile(const std::filesystem::path& name);
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path folder() const { return path_.parent_path(); }
+
+    /// The file's name with a journal's suffix added: where SQLite keeps that journal.
+    std::filesystem::path with(std::string_view suffix) const;
+
+    /// The file, then each journal, whether they are there or not.
+    std::vector<std::filesystem::path> parts() const;
+
+    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a
+    /// journal's name is a link to nowhere. Blocks on none.
+    void refuse_unless_regular() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace plenvik

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <utility>
+
+#include <sys/types.h>
+
+namespace plenvik {
+
+/// A file descriptor that closes itself, or none (-1).
+class Descriptor {
+public:
+    Descriptor() = default;
+    /// Takes over an open descriptor, or none if it is negative.
+    explicit Descriptor(int descriptor) : descriptor_(descriptor < 0 ? -1 : descriptor) {}
+    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { close(); }
+
+    /// Opens with O_CLOEXEC added. Throws std::filesystem::filesystem_error, with the system's cause.
+    static Descriptor open(const std::filesystem::path& file, int flags, mode_t mode = 0);
+
+    int get() const { return descriptor_; }
+    explicit operator bool() const { return descriptor_ >= 0; }
+
+    void close();
+
+private:
+    int descriptor_ = -1;
+};
+
+/// A file made, renamed, linked or removed in the folder is on the disk only once the folder is. False where
+/// the folder cannot be synced; some file systems cannot sync a folder, and keep such changes in order
+/// without it.
+bool sync_folder(const std::filesystem::path& folder);
+
+}  // namespace plenvik
