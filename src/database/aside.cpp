@@ -1,8 +1,12 @@
 // Putting a database aside under a name of its own, moved or copied.
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <set>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +17,9 @@
 
 namespace plenvik {
 namespace {
+
+/// What a copy is drafted under where the file system cannot make it unnamed, until it is whole.
+constexpr std::string_view draft_suffix = ".part";
 
 [[noreturn]] void fail(const char* what, const std::filesystem::path& file) {
     throw std::filesystem::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
@@ -31,38 +38,135 @@ void write_all(const Descriptor& target, const char* bytes, std::size_t count,
 }
 
 /// Not std::filesystem::copy_file, which reports a copy that a full disk cut short as an input/output
-/// error. Returns once the copy would survive a crash.
-void copy_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
+/// error. The copy has no name until it is whole and synced, so that a kill or a full disk leaves none of
+/// it under `to`; where the file system has no unnamed files, it is drafted under `to` and ".part".
+void copy_whole(const std::filesystem::path& from, const std::filesystem::path& to) {
     const Descriptor source = Descriptor::open(from, O_RDONLY);
     struct stat status {};
     if (fstat(source.get(), &status) != 0) {
         fail("stat", from);
     }
-    const Descriptor target = Descriptor::open(to, O_WRONLY | O_CREAT | O_EXCL, status.st_mode & 0777);
-    std::array<char, 65536> block{};
-    for (;;) {
-        const ssize_t got = read(source.get(), block.data(), block.size());
-        if (got < 0) {
-            fail("read", from);
+    const mode_t mode = status.st_mode & 0777;
+    Descriptor target(::open(to.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    const std::filesystem::path draft = to.string() + std::string(draft_suffix);
+    const bool unnamed = static_cast<bool>(target);
+    if (!unnamed) {
+        if (errno != EOPNOTSUPP && errno != EISDIR) {
+            fail("open", to);
         }
-        if (got == 0) {
-            break;
-        }
-        write_all(target, block.data(), static_cast<std::size_t>(got), to);
+        target = Descriptor::open(draft, O_WRONLY | O_CREAT | O_EXCL, mode);
     }
-    if (fsync(target.get()) != 0) {
-        fail("fsync", to);
+    try {
+        std::array<char, 65536> block{};
+        for (;;) {
+            const ssize_t got = read(source.get(), block.data(), block.size());
+            if (got < 0) {
+                fail("read", from);
+            }
+            if (got == 0) {
+                break;
+            }
+            write_all(target, block.data(), static_cast<std::size_t>(got), to);
+        }
+        if (fsync(target.get()) != 0) {
+            fail("fsync", to);
+        }
+        // A link, unlike a rename, never takes the place of a file that lies under the name already.
+        const std::string self = "/proc/self/fd/" + std::to_string(target.get());
+        if (linkat(AT_FDCWD, unnamed ? self.c_str() : draft.c_str(), AT_FDCWD, to.c_str(),
+                   unnamed ? AT_SYMLINK_FOLLOW : 0) != 0) {
+            fail("link", to);
+        }
+    } catch (const std::filesystem::filesystem_error&) {
+        if (!unnamed) {
+            unlink(draft.c_str());
+        }
+        throw;
+    }
+    if (!unnamed) {
+        unlink(draft.c_str());
+    }
+}
+
+/// The largest number that a name put aside has: nine digits.
+constexpr unsigned long largest_number = 999'999'999;
+
+/// The number of a name that begins as one put aside of `file`, whatever follows the number; 0 for another.
+unsigned long number_aside(const std::string& name, const std::string& prefix) {
+    if (!name.starts_with(prefix)) {
+        return 0;
+    }
+    const std::size_t digits = name.find_first_not_of("0123456789", prefix.size());
+    const std::size_t end = digits == std::string::npos ? name.size() : digits;
+    if (end == prefix.size() || end - prefix.size() > 9) {
+        return 0;
+    }
+    return std::stoul(name.substr(prefix.size(), end - prefix.size()));
+}
+
+/// Every name in the folder that one put aside of a file has had.
+std::vector<std::filesystem::path> parts_aside(const std::filesystem::path& folder,
+                                               const std::string& prefix) {
+    std::vector<std::filesystem::path> parts;
+    std::error_code unknown;
+    for (std::filesystem::directory_iterator entry(folder, unknown), end; !unknown && entry != end;
+         entry.increment(unknown)) {
+        if (number_aside(entry->path().filename().string(), prefix) > 0) {
+            parts.push_back(entry->path());
+        }
+    }
+    return parts;
+}
+
+/// A journal lies under the name of a copy that is not there. Where the database keeps its own journal, a
+/// copy was cut off, and the journal's copy goes; else a move was cut off after the journals, and what is
+/// left of the database follows them.
+void finish_cut_off(const DatabaseFile& database, const std::filesystem::path& copy,
+                    std::string_view suffix) {
+    std::error_code unknown;
+    if (std::filesystem::exists(database.with(suffix), unknown)) {
+        std::filesystem::remove(copy.string() + std::string(suffix), unknown);
+        return;
+    }
+    if (!std::filesystem::exists(database.path(), unknown)) {
+        return;
+    }
+    for (const std::string_view part :
+         {journal::rollback, journal::wal, journal::index, std::string_view()}) {
+        const std::filesystem::path to = copy.string() + std::string(part);
+        // Where the folder takes no rename, the game stays where it is, and its copy's journal beside it.
+        if (std::filesystem::exists(database.with(part), unknown) && !std::filesystem::exists(to, unknown)) {
+            std::filesystem::rename(database.with(part), to, unknown);
+        }
     }
 }
 
 }  // namespace
 
+std::string prefix_aside(const std::filesystem::path& file) {
+    return file.filename().string() + ".damaged-";
+}
+
 std::filesystem::path name_aside(const std::filesystem::path& file) {
-    std::string aside;
-    for (int number = 1; aside.empty() || std::filesystem::exists(aside); ++number) {
-        aside = file.string() + ".damaged-" + std::to_string(number);
+    // Past every name that a copy, its journals, its draft or its OK have had: a new copy never takes over
+    // what an older one left, such as its OK.
+    const std::string prefix = prefix_aside(file);
+    std::set<unsigned long> taken;
+    std::error_code unknown;
+    for (std::filesystem::directory_iterator entry(file.parent_path(), unknown), end;
+         !unknown && entry != end; entry.increment(unknown)) {
+        taken.insert(number_aside(entry->path().filename().string(), prefix));
     }
-    return aside;
+    if (unknown && unknown != std::errc::no_such_file_or_directory) {
+        throw std::filesystem::filesystem_error("read folder", file.parent_path(), unknown);
+    }
+    unsigned long number = taken.empty() ? 1 : *taken.rbegin() + 1;
+    // A number past nine digits would make no copy's name: then the first that no name has.
+    if (number > largest_number) {
+        for (number = 1; taken.contains(number); ++number) {
+        }
+    }
+    return file.string() + ".damaged-" + std::to_string(number);
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {
@@ -71,7 +175,8 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
     // The journals go first: SQLite deletes one that it finds without its database.
     for (const std::string_view suffix :
          {journal::rollback, journal::wal, journal::index, std::string_view()}) {
-        if (const std::filesystem::path part = database.with(suffix); std::filesystem::exists(part)) {
+        if (const std::filesystem::path part = database.with(suffix);
+            std::filesystem::exists(std::filesystem::symlink_status(part))) {
             std::filesystem::rename(part, aside + std::string(suffix));
         }
     }
@@ -80,16 +185,53 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
 }
 
 std::filesystem::path copy_aside(const std::filesystem::path& file) {
-    std::filesystem::path copy = name_aside(file);
+    const DatabaseFile database(file);
+    std::filesystem::path copy = name_aside(database.path());
+    std::vector<std::filesystem::path> made;
     try {
-        copy_synced(file, copy);
-        sync_folder(file.parent_path());
+        // The database last: until it is named, what lies under the copy's name is no copy.
+        for (const std::string_view suffix : {journal::rollback, journal::wal, std::string_view()}) {
+            // A journal that is not there has nothing to copy; a database that is not there fails.
+            if (const std::filesystem::path part = database.with(suffix);
+                suffix.empty() || std::filesystem::exists(part)) {
+                const std::filesystem::path to = copy.string() + std::string(suffix);
+                copy_whole(part, to);
+                made.push_back(to);
+            }
+        }
+        sync_folder(database.folder());
     } catch (const std::filesystem::filesystem_error&) {
-        std::error_code ignored;  // A part of a copy would take the next copy's name.
-        std::filesystem::remove(copy, ignored);
+        std::error_code ignored;  // The journals of a copy that is not there would be taken for its parts.
+        for (const std::filesystem::path& part : made) {
+            std::filesystem::remove(part, ignored);
+        }
         throw;
     }
     return copy;
+}
+
+void tidy_aside(const std::filesystem::path& file) {
+    const DatabaseFile database(file);
+    const std::string prefix = prefix_aside(database.path());
+    bool tidied = false;
+    std::error_code unknown;
+    for (const std::filesystem::path& part : parts_aside(database.folder(), prefix)) {
+        const std::string name = part.string();
+        if (name.ends_with(draft_suffix)) {
+            tidied |= std::filesystem::remove(part, unknown);
+            continue;
+        }
+        for (const std::string_view suffix : journal::holding_rows) {
+            const std::filesystem::path copy = name.substr(0, name.size() - suffix.size());
+            if (name.ends_with(suffix) && !std::filesystem::exists(copy, unknown)) {
+                finish_cut_off(database, copy, suffix);
+                tidied = true;
+            }
+        }
+    }
+    if (tidied) {
+        sync_folder(database.folder());
+    }
 }
 
 }  // namespace plenvik

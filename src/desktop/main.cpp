@@ -28,9 +28,10 @@ int play(const fs::path& asset_dir, const fs::path& data_dir) {
     }
 }
 
-/// Beside the program's own folder, in the build tree as in an installation.
+/// Beside the program's own folder, in the build tree as in an installation, where games keep their data:
+/// apart from the stored game, which for one user lies in share/plenvik of the same folder.
 fs::path find_assets() {
-    return fs::canonical("/proc/self/exe").parent_path().parent_path() / "share/plenvik";
+    return fs::canonical("/proc/self/exe").parent_path().parent_path() / "share/games/plenvik";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "desktop/graphics/characters.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
+#include <span>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -22,6 +25,24 @@ bool provides(std::size_t font, char32_t code) {
             return cjk;
         default:
             return code != U'\U0010FFFD';
+    }
+}
+
+TEST(Characters, EndWhereAReaderSeesThemEndAndABrokenByteLeavesNothingBehindIt) {
+    for (const auto& [text, ends] : std::vector<std::tuple<std::string_view, std::vector<std::size_t>>>{
+             // A flag is two letters of a region, and the letters pair up from the start of a run of them.
+             {"\U0001F1E9\U0001F1EA", {8}},
+             {"\U0001F1E9\U0001F1EA\xFF\U0001F1E9\U0001F1EA", {8, 9, 17}},
+             // A joiner joins an emoji to the emoji after it, and only that.
+             {"\U0001F468\u200D\U0001F469", {11}},
+             {"\U0001F468\u200D\xFF\U0001F469", {7, 8, 12}},
+             {"\U0001F468\u200D\xFF"
+              "a\U0001F469",
+              {7, 8, 9, 13}},
+             {"e\u0301\xFF\u0301", {3, 4, 6}},
+             {"", {}},
+         }) {
+        EXPECT_EQ(graphics::cluster_ends(text), ends) << testing::PrintToString(std::string(text));
     }
 }
 
@@ -46,10 +67,11 @@ TEST(Characters, AreEachDrawnWholeByOneFontAndTheStandInsAreAskedOnlyForWhatTheF
              {"\u200D中\u200D", {{0, 3}, {1, 6}}},
          }) {
         std::set<std::size_t> asked;
-        const auto runs_of = graphics::font_runs(text, 3, [&](std::size_t font, char32_t code) {
-            asked.insert(font);
-            return provides(font, code);
-        });
+        const auto runs_of =
+            graphics::font_runs(text, 3, [&](std::size_t font, std::span<const char32_t> codes) {
+                asked.insert(font);
+                return std::ranges::all_of(codes, [font](char32_t code) { return provides(font, code); });
+            });
         Runs found;
         for (const graphics::FontRun& run : runs_of) {
             found.emplace_back(run.font, run.end - run.begin);
@@ -57,6 +79,38 @@ TEST(Characters, AreEachDrawnWholeByOneFontAndTheStandInsAreAskedOnlyForWhatTheF
         EXPECT_EQ(found, runs) << text;
         const bool face_only = runs.size() == 1 && runs.front().first == 0;
         EXPECT_EQ(asked == std::set<std::size_t>{0}, face_only) << text;
+    }
+}
+
+TEST(Characters, TakeTheLevelsOfTheBidirectionalAlgorithmWhateverTheFirstLetter) {
+    for (const auto& [text, levels] : std::vector<std::tuple<std::string_view, std::vector<int>>>{
+             {"ab", {0, 0}},
+             {"שלום", {1, 1, 1, 1}},
+             // Numbers read from left to right within right-to-left letters, and so does a Latin word.
+             {"אב 12", {1, 1, 1, 2, 2}},
+             {"ab אב", {0, 0, 0, 1, 1}},
+             {"אב ab", {1, 1, 1, 2, 2}},
+             {"مرحبا", {1, 1, 1, 1, 1}},
+             // A mark takes the level of its letter, and a bracket's pair the level of what it encloses.
+             {"אָ(ב)", {1, 1, 1, 1, 1}},
+             {"", {}},
+         }) {
+        EXPECT_EQ(graphics::bidi_levels(graphics::code_points(text)), levels) << text;
+    }
+}
+
+TEST(Characters, AreSetInTheOrderOfTheirReadersRunByRun) {
+    for (const auto& [levels, order] : std::vector<std::tuple<std::vector<int>, std::vector<std::size_t>>>{
+             {{0, 0, 0}, {0, 1, 2}},
+             {{1, 1, 1}, {2, 1, 0}},
+             // A number within right-to-left words stays in its own order.
+             {{1, 1, 2, 1}, {3, 2, 1, 0}},
+             {{0, 1, 1, 0}, {0, 2, 1, 3}},
+             {{1, 2, 2, 1, 2}, {4, 3, 1, 2, 0}},
+             {{2, 2}, {0, 1}},
+             {{}, {}},
+         }) {
+        EXPECT_EQ(graphics::visual_order(levels), order) << testing::PrintToString(levels);
     }
 }
 

@@ -287,10 +287,16 @@ TEST(Typesetter, DrawsWhatTheGamesFontsLackFromAFallbackFont) {
             const graphics::TextStyle style{.box = {0, 0, 200, 40}, .font = font, .size = 18, .wraps = wraps};
             // A character of a private plane, which no font has.
             const graphics::Bitmap missing = typesetter.set({&style, "\U0010FFFD"});
-            for (const char* character : {"中", "か", "カ", "한", "😀", "🎰", "📁", "❤"}) {
+            for (const char* character : {"中", "か", "カ", "한", "😀", "🎰", "📁", "❤", "ש", "م", "न", "ส"}) {
                 const graphics::Bitmap drawn = typesetter.set({&style, character});
                 EXPECT_GT(ink_of(drawn).amount, 0) << character;
                 EXPECT_TRUE(pixels_of(drawn) != pixels_of(missing)) << character << " is drawn as missing";
+            }
+            // Signs that a script shares with others, here a comma and a full stop, go with the word before.
+            for (const auto& [word, sign] : {std::pair{"محمد", "،"}, {"नमस्ते", "।"}}) {
+                EXPECT_TRUE(pixels_of(typesetter.set({&style, std::string(word) + sign})) !=
+                            pixels_of(typesetter.set({&style, std::string(word) + "\U0010FFFD"})))
+                    << sign << " is drawn as missing after " << word;
             }
         }
     }
@@ -308,6 +314,58 @@ TEST(Typesetter, DrawsEachCharacterAsAReaderSeesItWithOneFont) {
                     ink_pixels(typesetter.set({&display, character})))
             << character << " is drawn in part by the face";
     }
+}
+
+/// How far right of the middle of its ink the ink of a bitmap weighs, as a share of the ink's width.
+double lean_of(const graphics::Bitmap& bitmap) {
+    const Ink ink = ink_of(bitmap);
+    double moment = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            moment += (x + 0.5) * static_cast<double>(*bitmap.pixel(x, y) >> 24);
+        }
+    }
+    return (moment / ink.amount - ink.bounds.x - ink.bounds.w / 2.0) / ink.bounds.w;
+}
+
+/// Whether a column within the ink of a bitmap is wholly clear.
+bool has_gap(const graphics::Bitmap& bitmap) {
+    const SDL_Rect bounds = ink_of(bitmap).bounds;
+    for (int x = bounds.x; x < bounds.x + bounds.w; ++x) {
+        bool clear = true;
+        for (int y = 0; y < bitmap.height() && clear; ++y) {
+            clear = *bitmap.pixel(x, y) >> 24 == 0;
+        }
+        if (clear) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(Typesetter, SetsEachScriptAsItsReadersWriteIt) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    constexpr graphics::TextStyle style{.box = {0, 0, 400, 40}, .size = 18};
+    // A narrow letter and a wide word, in the order in which they are read: the wide part stands left where
+    // the text runs from right to left.
+    for (const auto& [text, wide_part_left] : std::vector<std::pair<std::string, bool>>{
+             {"וששש", true},
+             {"ו שששש", true},
+             {"שששש ו", false},
+             {"ו Wolfgang", true},
+             {"Wolfgang ו", true},
+             {"م مممممم", true},
+             {"ו 12345678", true},
+         }) {
+        EXPECT_EQ(lean_of(typesetter.set({&style, text})) < 0, wide_part_left) << text;
+    }
+    // Arabic letters join one another.
+    EXPECT_FALSE(has_gap(typesetter.set({&style, "ببببب"}))) << "the letters stand apart";
+    // A consonant, its killer stroke and the next consonant make one sign, narrower than the two side by
+    // side.
+    EXPECT_LT(ink_of(typesetter.set({&style, "क्ष"})).bounds.w,
+              0.8 * ink_of(typesetter.set({&style, "कष"})).bounds.w)
+        << "not joined";
 }
 
 TEST(Typesetter, CentresEveryLineOfAWrappedTextAndBeginsItWithItsFirstWord) {
@@ -352,18 +410,78 @@ TEST(Typesetter, ReadsTheFallbackFontsOnlyOnceATextNeedsThem) {
     std::filesystem::copy(asset_dir / "fonts", copy.path());
     graphics::Typesetter unneeded(copy.path());
     graphics::Typesetter needed(copy.path());
+    graphics::Typesetter reading_all(copy.path());
     constexpr graphics::TextStyle style{.box = {0, 0, 200, 40}, .size = 18};
     constexpr graphics::TextStyle wrapped{.box = {0, 0, 200, 40}, .size = 18, .wraps = true};
     for (const graphics::TextStyle* each : {&style, &wrapped}) {
         unneeded.set({each, "Jürgen-\u0338 / Ordner Ä\u0301 \xFF"});
     }
     const graphics::Bitmap chinese = needed.set({&style, "中"});
-    for (const char* font : {"cjk.ttf", "symbols.ttf"}) {
+    // What the other fallback fonts have, and signs that the scripts with a font of their own share with
+    // others.
+    needed.set({&style, "😀 ❤ 12 । ،"});
+    const std::vector<std::string> letters{"ש", "م", "न", "ส"};
+    std::vector<Pixels> from_their_fonts;
+    from_their_fonts.reserve(letters.size());
+    for (const std::string& letter : letters) {
+        from_their_fonts.push_back(pixels_of(reading_all.set({&style, letter})));
+    }
+    for (const char* font :
+         {"hebrew.ttf", "arabic.ttf", "devanagari.ttf", "thai.ttf", "cjk.ttf", "symbols.ttf"}) {
         std::filesystem::remove(copy.path() / font);
     }
     EXPECT_TRUE(pixels_of(needed.set({&style, "中"})) == pixels_of(chinese)) << "it is not kept once read";
     EXPECT_TRUE(pixels_of(unneeded.set({&style, "中"})) == pixels_of(unneeded.set({&style, "\U0010FFFD"})))
         << "it was read before a text needed it";
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        EXPECT_TRUE(pixels_of(needed.set({&style, letters[i]})) != from_their_fonts[i])
+            << "the font for " << letters[i] << " was read for another script";
+    }
+}
+
+/// The number at a place of a font's bytes, which are big-endian.
+std::uint32_t number_at(const std::string& bytes, std::size_t at, std::size_t length) {
+    std::uint32_t number = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        number = number << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    }
+    return number;
+}
+
+/// Where the table that ends last ends, by the font's list of its tables.
+std::size_t end_of_tables(const std::string& font) {
+    std::size_t end = 0;
+    for (std::size_t table = 0; table < number_at(font, 4, 2); ++table) {
+        const std::size_t entry = 12 + 16 * table;
+        end = std::max<std::size_t>(end, number_at(font, entry + 8, 4) + number_at(font, entry + 12, 4));
+    }
+    return end;
+}
+
+TEST(Typesetter, TakesAFallbackFontOfEitherKindAtStartOnlyIfEachOfItsTablesLiesWithinIt) {
+    const TempFolder copy;
+    std::filesystem::copy(asset_dir / "fonts", copy.path());
+    const std::filesystem::path fallback = copy.path() / "symbols.ttf";
+    const std::string whole = read_file(fallback);
+    std::string no_table = whole;
+    no_table[4] = no_table[5] = '\0';
+    for (const auto& [case_name, bytes, taken] : std::vector<std::tuple<std::string, std::string, bool>>{
+             {"whole", whole, true},
+             // Outlines in the compact format rather than TrueType's.
+             {"OpenType with CFF", read_file(asset_dir / "fonts/display.otf"), true},
+             // Each table begins within the file, and none is as long as the file.
+             {"cut short inside its last table", whole.substr(0, end_of_tables(whole) - 1), false},
+             {"a list of no table", no_table, false},
+         }) {
+        write_file(fallback, bytes);
+        const auto start = [&] { const graphics::Typesetter typesetter(copy.path()); };
+        if (taken) {
+            EXPECT_NO_THROW(start()) << case_name;
+        } else {
+            EXPECT_THAT(start, testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("symbols.ttf")))
+                << case_name;
+        }
+    }
 }
 
 TEST(StageRenderer, NamesAMissingOrBrokenFileBeforeAnythingIsDrawn) {
@@ -394,6 +512,8 @@ TEST(StageRenderer, NamesAMissingOrBrokenFileBeforeAnythingIsDrawn) {
              {"fonts/display.otf", bit_flipped},
              {"fonts/cjk.ttf", removed},
              {"fonts/symbols.ttf", halved},
+             {"fonts/arabic.ttf", removed},
+             {"fonts/thai.ttf", emptied},
          }) {
         damage(copy.path() / name);
         EXPECT_THAT([&] { const StageRenderer renderer(output.renderer(), copy.path()); },

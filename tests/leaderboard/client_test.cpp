@@ -268,7 +268,8 @@ TEST(InProcessClient, TellsWhyTheKeyOfTheBoardCannotServeAndLeavesItsRowsAlone) 
     };
     const std::vector<Case> cases{
         {"restored with the default umask", [&] { fs::permissions(key, fs::perms{0644}); },
-         "auch für andere lesbar oder schreibbar. Gib nur dir selbst Zugriff darauf: chmod 600."},
+         "auch für andere lesbar oder beschreibbar. Gib nur dir selbst Zugriff darauf, etwa mit dem Befehl "
+         "„chmod 600 rangliste.db.key“ in diesem Ordner:"},
         {"truncated", [&] { write_file(key, kept.substr(0, 20)); }, "unvollständig"},
         {"not a regular file", [&] { fs::remove(key), fs::create_directory(key); }, "keine normale Datei"},
         {"another key", [&] { write_file(key, std::string(64, '7')); }, "passt nicht"},
@@ -346,7 +347,7 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtected) {
     const auto [replies, notice] = open_board_once(temp.path());
     EXPECT_THAT(replies, IsEmpty());
     ASSERT_TRUE(notice);
-    EXPECT_THAT(notice->text, HasSubstr("ihre Dateien sind schreibgeschützt"));
+    EXPECT_THAT(notice->text, HasSubstr("der Ordner ist schreibgeschützt"));
     EXPECT_EQ(notice->place, temp.path().string());
 }
 
@@ -361,15 +362,19 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtectedByItsPermissions) {
         EXPECT_THAT(replies, IsEmpty());
         return notice ? notice->text : "no notice";
     };
-    const std::string write_protected =
-        "Die Rangliste lässt sich nicht öffnen, denn ihre Dateien sind schreibgeschützt. Sie liegen im "
-        "Ordner:";
-    EXPECT_EQ(told(), write_protected) << "a folder without a board yet";
-    fs::permissions(folder, fs::perms{0755});
+    const std::string folder_protected =
+        "Die Rangliste lässt sich nicht öffnen, denn der Ordner ist schreibgeschützt. Die Dateien der "
+        "Rangliste liegen in diesem Ordner:";
+    EXPECT_EQ(told(), folder_protected) << "a folder without a board yet";
+    fs::permissions(folder, fs::perms{0777});
     ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
     give_to_nobody(folder / "rangliste.db.key");
     fs::permissions(folder / "rangliste.db", fs::perms{0444});
-    EXPECT_EQ(told(), write_protected) << "a board that its permissions protect";
+    EXPECT_EQ(
+        told(),
+        "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist schreibgeschützt. Die Dateien der "
+        "Rangliste liegen in diesem Ordner:")
+        << "a board that its permissions protect";
 }
 
 TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {
@@ -452,9 +457,74 @@ TEST(InProcessClient, TellsThatAnotherProgramHoldsTheBoard) {
     EXPECT_EQ(
         notice->text,
         "Die Rangliste lässt sich nicht öffnen, denn ein anderes Programm benutzt sie gerade, zum Beispiel "
-        "der Dienst plenvik-rangliste. Beende dieses Programm und öffne die Rangliste noch einmal. Sie liegt "
-        "im Ordner:");
+        "der Dienst plenvik-rangliste. Beende das andere Programm und öffne die Rangliste noch einmal. Die "
+        "Dateien der Rangliste liegen in diesem Ordner:");
     EXPECT_EQ(notice->place, folder.path().string());
+}
+
+TEST(InProcessClient, TellsEveryCauseWithItsFolderAndFindsTheBoardWhereALinkLeads) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> spoil;
+        const char* told;
+        const char* in;  ///< The folder named, below the data folder.
+    };
+    std::optional<Database> locker;
+    const std::vector<Case> cases{
+        {"another program's database",
+         [](const fs::path& folder) {
+             Database(folder / "rangliste.db", 0s).execute("CREATE TABLE player (x)");
+         },
+         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist die Datenbank eines anderen "
+         "Programms. Benenne sie um, dann beginnt eine neue Rangliste. Die Dateien der Rangliste "
+         "liegen in diesem Ordner:",
+         "."},
+        {"locked by another program",
+         [&](const fs::path& folder) {
+             ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
+             locker.emplace(folder / "rangliste.db", 0s).execute("BEGIN EXCLUSIVE");
+         },
+         "Die Rangliste lässt sich nicht öffnen, denn ein anderes Programm sperrt die Datei.", "."},
+        {"damaged behind a link",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "elsewhere");
+             write_file(folder / "elsewhere/real.db", "This is no database.");
+             fs::create_symlink(folder / "elsewhere/real.db", folder / "rangliste.db");
+         },
+         "Die Rangliste war beschädigt, deshalb beginnt eine neue. Die alte liegt unverändert als "
+         "real.db.damaged-1 in diesem Ordner:",
+         "elsewhere"},
+    };
+    for (const Case& trouble : cases) {
+        SCOPED_TRACE(trouble.what);
+        const TempFolder folder;
+        trouble.spoil(folder.path());
+        const auto notice = open_board_once(folder.path()).notice;
+        locker.reset();
+        ASSERT_TRUE(notice) << "an empty board and rank 0, without a word";
+        EXPECT_THAT(notice->text, StartsWith(trouble.told));
+        EXPECT_EQ(fs::path(notice->place),
+                  std::string_view(trouble.in) == "." ? folder.path() : folder.path() / trouble.in);
+    }
+}
+
+TEST(InProcessClient, TellsADamagedBoardThatCannotBeMovedAsideAsSuch) {
+    namespace fs = std::filesystem;
+    const TempFolder temp;
+    const fs::path folder = closed_to_nobody(temp.path(), "plenvik");
+    fs::permissions(folder, fs::perms{0755});
+    write_file(folder / "rangliste.db", "This is no database.");
+    fs::permissions(folder, fs::perms{0555});
+    const AsNobody as_nobody;
+    const auto notice = open_board_once(folder).notice;
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(
+        notice->text,
+        "Die Rangliste ist beschädigt und lässt sich nicht umbenennen, denn der Ordner ist "
+        "schreibgeschützt. Bis das gelingt, bleibt sie unverändert, und es beginnt keine neue. Die Dateien "
+        "der Rangliste liegen in diesem Ordner:");
+    EXPECT_EQ(read_file(folder / "rangliste.db"), "This is no database.");
 }
 
 /// Runs `work` in a thread of its own, and returns whether it ended within a few seconds. Should it wait on
@@ -485,17 +555,19 @@ TEST(NotAFile, HoldsNoGameUpAndIsToldWithItsFolder) {
     };
     const std::vector<Case> cases{
         {"rangliste.db", [](const fs::path& folder) { return open_board_once(folder).notice; },
-         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist keine normale Datei. Räume sie "
-         "beiseite, dann beginnt eine neue Rangliste. Sie liegt im Ordner:"},
+         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist keine normale Datei. Benenne "
+         "rangliste.db "
+         "um, dann beginnt eine neue Rangliste. Die Dateien der Rangliste liegen in diesem Ordner:"},
         {"rangliste.db-wal", [](const fs::path& folder) { return open_board_once(folder).notice; },
-         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db-wal ist keine normale Datei."},
+         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db-wal ist keine normale Datei. Räume "
+         "rangliste.db-wal beiseite, dann öffnet sich die bisherige Rangliste wieder."},
         {"plenvik.db",
          [](const fs::path& folder) {
              std::vector<Notice> notices = SqliteStore(folder).take_notices();
              return notices.empty() ? std::nullopt : std::optional(notices.front());
          },
-         "Der Spielstand lässt sich nicht laden: plenvik.db ist keine normale Datei. Der Spielstand bleibt "
-         "unverändert, wo er ist, und bis zum nächsten Start wird nichts gespeichert. Er liegt in diesem "
+         "Der Spielstand lässt sich nicht laden, denn plenvik.db ist keine normale Datei. Bis zum nächsten "
+         "Start bleibt der Spielstand unverändert, und es wird nichts gespeichert. Er liegt in diesem "
          "Ordner:"},
     };
     for (const Case& pipe : cases) {

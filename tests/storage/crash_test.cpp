@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <random>
+#include <string>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -47,6 +49,35 @@ TEST(StoreCrash, AKilledProcessLeavesOneOfItsLastTwoStates) {
         }
         ASSERT_THAT(SqliteStore(folder.path()).load(), testing::AnyOf(state(confirmed), state(confirmed + 1)))
             << "kill " << kill;
+    }
+}
+
+/// Whether a name that a copy of the game would have lies in the folder.
+bool a_copy_is_named(const std::filesystem::path& folder) {
+    return std::ranges::any_of(std::filesystem::directory_iterator(folder), [](const auto& entry) {
+        return entry.path().filename().string().starts_with("plenvik.db.damaged-");
+    });
+}
+
+TEST(StoreCrash, AKillWhileACopyIsMadeLeavesItWholeOrNotThere) {
+    const TempFolder folder;
+    SqliteStore(folder.path()).flush({{"logo_view", 0.0}, {"rl_name", std::string(64 << 20, 'x')}});
+    const std::string found = read_file(folder.path() / "plenvik.db");
+    std::cout.flush();
+    ChildProcess copier([&] {
+        std::cout << "started" << std::endl;
+        SqliteStore(folder.path()).keep_aside();
+        _exit(0);
+    });
+    ASSERT_TRUE(copier.read_line());
+    while (!a_copy_is_named(folder.path())) {
+        std::this_thread::yield();
+    }
+    copier.end(SIGKILL);
+    SqliteStore store(folder.path());
+    for (const Notice& notice : store.take_notices()) {
+        EXPECT_EQ(std::filesystem::file_size(notice.copy), found.size()) << notice.text;
+        EXPECT_TRUE(read_file(notice.copy) == found) << notice.text;
     }
 }
 

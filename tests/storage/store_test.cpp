@@ -9,8 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "database/database.h"
@@ -118,6 +122,17 @@ protected:
         SqliteStore(folder).take_notices();
     }
     auto error_lines() const { return std::ranges::count(errors.str(), '\n'); }
+    /// The write-ahead log of another program's database, as it lies while that program writes; returns it.
+    std::string put_another_programs_journal_beside() const {
+        Database other(temp.path() / "other.db", std::chrono::seconds(0));
+        other.execute("PRAGMA journal_mode = WAL");
+        other.execute("PRAGMA wal_autocheckpoint = 0");
+        other.execute("CREATE TABLE player (x)");
+        other.execute("INSERT INTO player VALUES (1)");
+        fs::remove(folder / "plenvik.db-wal");
+        fs::copy_file(temp.path() / "other.db-wal", folder / "plenvik.db-wal");
+        return read_file(folder / "plenvik.db-wal");
+    }
 
     const Record old_game{{"coins", 12193.0}, {"vol", 0.1}, {"feld_xe", "001"}, {"kundenid", ""}};
     const Record new_game{{"coins", 7233.0}, {"rl_name", std::string(20'000, 'x')}};
@@ -187,7 +202,7 @@ TEST_F(StoredGame, ARecordThatWasNotTakenWholeIsKeptOnceBeforeItIsReplaced) {
     }
     EXPECT_EQ(read_file(file.string() + ".damaged-1"), found);
     EXPECT_EQ(next_start(), old_game);
-    EXPECT_THAT(names_in_folder(), ElementsAre("hinweise.db", "plenvik.db", "plenvik.db.damaged-1"));
+    EXPECT_THAT(names_in_folder(), ElementsAre("plenvik.db", "plenvik.db.damaged-1"));
     EXPECT_THAT(errors.str(), testing::HasSubstr("nicht ganz lesen"));
     EXPECT_EQ(error_lines(), 2);
 }
@@ -211,7 +226,7 @@ TEST_F(StoredGame, ARecordToBeKeptAsideStaysInPlaceUntilItsReplacementIsWritten)
     }
     EXPECT_EQ(next_start(), new_game);
     EXPECT_EQ(read_file(file.string() + ".damaged-1"), found);
-    EXPECT_THAT(names_in_folder(), ElementsAre("hinweise.db", "plenvik.db", "plenvik.db.damaged-1"));
+    EXPECT_THAT(names_in_folder(), ElementsAre("plenvik.db", "plenvik.db.damaged-1"));
 }
 
 TEST_F(StoredGame, MovingOrCopyingAFileAsideSyncsItsFolderAsAFlushDoes) {
@@ -229,9 +244,9 @@ TEST_F(StoredGame, MovingOrCopyingAFileAsideSyncsItsFolderAsAFlushDoes) {
 TEST_F(StoredGame, AnOkOutlivesAPowerCut) {
     damage_and_start();
     damage_and_start();
-    SqliteStore(folder).confirm({.copy = copy(1)});
+    SqliteStore::confirm({.copy = copy(1)});
     forget_synced_folders();
-    SqliteStore(folder).confirm({.copy = copy(2)});
+    SqliteStore::confirm({.copy = copy(2)});
     EXPECT_TRUE(was_synced(folder)) << "the journal's removal may be lost, and the OK with it";
 }
 
@@ -265,11 +280,9 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
         } else {
             EXPECT_THAT(
                 notices,
-                ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: " + std::string(reason) +
-                                      ". Der Spielstand bleibt unverändert, wo er ist, "
-                                      "und bis zum nächsten Start wird "
-                                      "nichts gespeichert. Er liegt in "
-                                      "diesem Ordner:")));
+                ElementsAre(in_folder("Der Spielstand lässt sich nicht laden, denn " + std::string(reason) +
+                                      ". Bis zum nächsten Start bleibt der Spielstand unverändert, und es "
+                                      "wird nichts gespeichert. Er liegt in diesem Ordner:")));
         }
         const std::string before = read_file(file);
         store->flush(new_game);
@@ -288,7 +301,7 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
             const Permissions forbidden(folder, fs::perms::none);
             store.emplace(folder);
         },
-        "du hast kein Recht, ihn zu lesen");
+        "dir fehlt die Berechtigung, ihn zu lesen");
     EXPECT_EQ(error_lines(), 2);
     play_after([&](auto& store) {
         fs::rename(file, folder / "on_a_drive_not_yet_mounted");
@@ -302,16 +315,15 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
     {
         std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0644});
         SqliteStore store(folder);
-        EXPECT_THAT(
-            store.take_notices(),
-            ElementsAre(in_folder("Der Spielstand lässt sich nicht laden: er ist beschädigt "
-                                  "und lässt sich nicht beiseitelegen, denn der Ordner ist "
-                                  "schreibgeschützt. Der Spielstand bleibt unverändert, wo er ist, und "
-                                  "solange das so ist, wird nichts gespeichert. Er liegt "
-                                  "in diesem Ordner:")));
+        EXPECT_THAT(store.take_notices(),
+                    ElementsAre(in_folder(
+                        "Der Spielstand ist beschädigt und lässt sich nicht umbenennen, denn der "
+                        "Ordner ist schreibgeschützt. Bis das gelingt, bleibt der Spielstand "
+                        "unverändert, und es wird nichts gespeichert. Er liegt in diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), "This is no database.");
-        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: der Ordner ist schreibgeschützt.");
+        EXPECT_EQ(store.trouble(),
+                  "Der Spielstand wird nicht gespeichert, denn der Ordner ist schreibgeschützt.");
         read_only.reset();
         store.flush(new_game);
     }
@@ -328,8 +340,10 @@ TEST_F(StoredGame, AFolderWhosePathIsTooLongForTheFileIsNamedWithThatCause) {
     write_file(folder / "plenvik.db", "kept");
     SqliteStore store(folder);
     EXPECT_THAT(store.take_notices(),
-                ElementsAre(in_folder(HasSubstr(": der Pfad ist mit 1220 Zeichen zu lang, es gehen "
-                                                "höchstens 504. Der Spielstand bleibt unverändert"))));
+                ElementsAre(in_folder(
+                    HasSubstr(", denn der Pfad der Datei ist mit 1220 Zeichen zu lang (erlaubt sind "
+                              "höchstens 504). Solange der Ordner so heißt, bleibt der "
+                              "Spielstand unverändert"))));
     store.flush(new_game);
     EXPECT_EQ(read_file(folder / "plenvik.db"), "kept");
 }
@@ -407,7 +421,7 @@ TEST_F(StoredGame, ARecordOfWhichNoRowCouldBeTakenIsKeptAsideAndToldOf) {
             const std::vector<Notice> notices = store.take_notices();
             EXPECT_THAT(notices, ElementsAre(telling(1)));
             if (ok) {
-                store.confirm(notices.at(0));
+                SqliteStore::confirm(notices.at(0));
             }
         }
         {
@@ -419,90 +433,90 @@ TEST_F(StoredGame, ARecordOfWhichNoRowCouldBeTakenIsKeptAsideAndToldOf) {
                     read_file(file.string() + ".damaged-1") == found);
         EXPECT_EQ(next_start(), new_game);
         fs::remove(file.string() + ".damaged-1");
+        fs::remove(file.string() + ".damaged-1.ok");
     }
 }
 
 TEST_F(StoredGame, EachCopyIsToldInTheOrderItCameAtEveryStartUntilItsOk) {
-    // Left by earlier runs, whose notices may have been lost, and one found damaged now.
+    // Left by earlier runs, whose notices may have been lost, and one found damaged now, numbered past them.
     write_file(copy(2), "kept by an earlier run");
     write_file(copy(10), "kept by an earlier run");
     write_file(file, "This is no database.");
     std::vector<Notice> told = SqliteStore(folder).take_notices();
-    EXPECT_THAT(told, ElementsAre(telling(1), telling(2), telling(10)));
-    EXPECT_EQ(read_file(copy(1)), "This is no database.");
+    EXPECT_THAT(told, ElementsAre(telling(2), telling(10), telling(11)));
+    EXPECT_EQ(read_file(copy(11)), "This is no database.");
 
     // Each comes back until the player has confirmed it, and only until then.
     for (const std::size_t next : {1, 0, 0}) {
         SqliteStore store(folder);
         EXPECT_EQ(copies_told(store.take_notices()), copies_told(told)) << told.size();
         EXPECT_EQ(store.take_notices(), std::vector<Notice>{}) << "once a run";
-        store.confirm(told.at(next));
+        EXPECT_TRUE(SqliteStore::confirm(told.at(next)));
         told.erase(told.begin() + static_cast<std::ptrdiff_t>(next));
     }
     EXPECT_THAT(SqliteStore(folder).take_notices(), IsEmpty());
 
-    // Another file under a confirmed name is another copy.
-    fs::remove(copy(1));
+    // A new copy never takes the name of one whose OK lies there, however the copy went, and always takes
+    // one that is told.
+    fs::remove(copy(11));
     damage_and_start();
-    EXPECT_THAT(SqliteStore(folder).take_notices(), ElementsAre(telling(1)));
+    EXPECT_THAT(SqliteStore(folder).take_notices(), ElementsAre(telling(12)));
+    write_file(copy(999'999'999).string() + ".ok", "");
+    damage_and_start();
+    EXPECT_THAT(SqliteStore(folder).take_notices(), ElementsAre(telling(1), telling(12)));
 }
 
-TEST_F(StoredGame, TheNoticeOfACopyComesBackUntilItsOkWhateverBefallsTheFileOfOks) {
-    struct Spoiling {
+TEST_F(StoredGame, AnOkLostCanOnlyBringItsNoticeBackAndOneThatCannotBeKeptSaysSo) {
+    struct Befalling {
         std::string name;
         std::function<void()> begin;
         std::function<void()> end;
         std::string why_the_ok_is_lost;  ///< Empty where the OK is kept after all.
+        bool comes_back;
     };
-    const fs::path oks = folder / "hinweise.db";
     std::optional<Permissions> read_only;
     std::optional<FullDisk> full;
-    const std::vector<Spoiling> spoilings{
-        {"damaged", [&] { write_file(oks, "This is no database."); }, [] {}, ""},
-        {"removed", [&] { fs::remove(oks); }, [] {}, ""},
-        {"half of it", [&] { write_file(oks, read_file(oks).substr(0, 1000)); }, [] {}, ""},
-        {"read-only", [&] { read_only.emplace(folder, fs::perms{0444}); }, [&] { read_only.reset(); },
-         "die Datei hinweise.db ist schreibgeschützt"},
-        {"on a full disk", [&] { full.emplace(0); }, [&] { full.reset(); }, "der Datenträger ist voll"},
-        {"removed from a read-only folder",
-         [&] {
-             fs::remove(oks);
-             read_only.emplace(folder, fs::perms{0444});
-         },
-         [&] { read_only.reset(); }, "der Ordner ist schreibgeschützt"},
+    const std::vector<Befalling> befallings{
+        // An empty file needs no room beyond its name, so that even a limit of 0 bytes keeps it.
+        {"no byte may be written", [&] { full.emplace(0); }, [&] { full.reset(); }, "", false},
+        {"the folder is read-only", [&] { read_only.emplace(folder, fs::perms{0444}); },
+         [&] { read_only.reset(); }, "der Ordner ist schreibgeschützt", true},
+        {"the OK is removed after it was given", [] {}, [&] { fs::remove(copy(1).string() + ".ok"); }, "",
+         true},
     };
-    constexpr int number = 1;
-    for (const Spoiling& spoiling : spoilings) {
-        SCOPED_TRACE(spoiling.name);
+    for (const Befalling& befalling : befallings) {
+        SCOPED_TRACE(befalling.name);
         damage_and_start();
-        spoiling.begin();
+        befalling.begin();
         {
             SqliteStore store(folder);
             const std::vector<Notice> notices = store.take_notices();
-            ASSERT_THAT(notices, ElementsAre(telling(number)));
-            const std::string again =
-                "Dieser Hinweis kommt beim nächsten Start wieder, denn dein OK lässt sich "
-                "nicht speichern: " +
-                spoiling.why_the_ok_is_lost + ".";
+            ASSERT_THAT(notices, ElementsAre(telling(1)));
+            const std::string again = "Dein OK lässt sich nicht speichern, denn " +
+                                      befalling.why_the_ok_is_lost +
+                                      ". Deshalb kommt dieser Hinweis beim nächsten Start wieder.";
             EXPECT_EQ(notices.front().text.find(again) != std::string::npos,
-                      !spoiling.why_the_ok_is_lost.empty())
+                      !befalling.why_the_ok_is_lost.empty())
                 << notices.front().text;
-            store.confirm(notices.front());
+            EXPECT_EQ(SqliteStore::confirm(notices.front()), befalling.why_the_ok_is_lost.empty());
         }
-        spoiling.end();
+        befalling.end();
         SqliteStore store(folder);
-        if (spoiling.why_the_ok_is_lost.empty()) {
-            EXPECT_THAT(store.take_notices(), IsEmpty());
+        if (befalling.comes_back) {
+            EXPECT_THAT(store.take_notices(), ElementsAre(telling(1)));
         } else {
-            EXPECT_THAT(store.take_notices(), ElementsAre(telling(number)));
+            EXPECT_THAT(store.take_notices(), IsEmpty());
         }
-        fs::remove(copy(number));
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("plenvik.db.damaged-")) {
+                fs::remove(entry.path());
+            }
+        }
     }
 }
 
 TEST_F(StoredGame, TheSentenceThatNamesACopySaysWhatItIsAlsoAfterTheWordOnALostOk) {
-    // A pronoun there would point at hinweise.db, of which the sentence before it speaks.
-    fs::create_directory(folder / "hinweise.db");
+    // A pronoun there would point at the folder, of which the sentence before it speaks.
     std::vector<Notice> notices;
     {
         SqliteStore store(folder);
@@ -511,31 +525,73 @@ TEST_F(StoredGame, TheSentenceThatNamesACopySaysWhatItIsAlsoAfterTheWordOnALostO
     }
     write_file(file, "This is no database.");  // damaged, told now
     std::ranges::move(SqliteStore(folder).take_notices(), std::back_inserter(notices));
-    std::ranges::move(SqliteStore(folder).take_notices(), std::back_inserter(notices));  // told earlier
+    {
+        const Permissions read_only(folder, fs::perms{0644});
+        std::ranges::move(SqliteStore(folder).take_notices(), std::back_inserter(notices));  // told earlier
+    }
     ASSERT_EQ(notices.size(), 5U);
-    for (const Notice& notice : notices) {
-        const std::size_t lost = notice.text.find("hinweise.db ist keine normale Datei. ");
+    for (const Notice& notice : std::vector(notices.begin() + 3, notices.end())) {
+        const std::size_t lost = notice.text.find("der Ordner ist schreibgeschützt. ");
         ASSERT_NE(lost, std::string::npos) << notice.text;
-        EXPECT_THAT(notice.text.substr(lost), testing::ContainsRegex("Datei\\. [^.]*Spielstand"))
+        EXPECT_THAT(notice.text.substr(lost), testing::ContainsRegex("Start wieder\\. [^.]*Spielstand"))
             << notice.text;
     }
 }
 
-TEST_F(StoredGame, AFileOfNoticesOfAnEarlierVersionKeepsItsOks) {
-    write_file(copy(1), "confirmed");
-    write_file(copy(2), "not yet confirmed");
-    {
-        Database earlier(folder / "hinweise.db", std::chrono::seconds(0));
-        earlier.execute(
-            "CREATE TABLE notice (text TEXT NOT NULL, place TEXT NOT NULL, UNIQUE (text, place))");
-        earlier.execute(
-            "INSERT INTO notice VALUES (?1, ?2)",
-            std::string_view("Die Datei des Spielstands war beschädigt; ein neues Spiel beginnt. Sie "
-                             "bleibt als plenvik.db.damaged-2 erhalten, im Ordner:"),
-            folder.string());
-    }
-    for (int start = 0; start < 2; ++start) {
-        EXPECT_THAT(SqliteStore(folder).take_notices(), ElementsAre(telling(2))) << start;
+TEST_F(StoredGame, TheOksOfBothEarlierVersionsAreTakenOverOnce) {
+    struct Earlier {
+        std::string version;
+        std::function<void(Database&)> make;
+        std::vector<int> told;
+    };
+    const std::vector<Earlier> versions{
+        {"kept the notices not yet confirmed, naming their copies",
+         [&](Database& earlier) {
+             earlier.execute(
+                 "CREATE TABLE notice (text TEXT NOT NULL, place TEXT NOT NULL, UNIQUE (text, place))");
+             earlier.execute(
+                 "INSERT INTO notice VALUES (?1, ?2)",
+                 std::string_view("Die Datei des Spielstands war beschädigt; ein neues Spiel beginnt. "
+                                  "Sie bleibt als plenvik.db.damaged-10 erhalten, im Ordner:"),
+                 folder.string());
+         },
+         {10}},
+        {"kept the OKs with each copy's size and time",
+         [&](Database& earlier) {
+             earlier.execute(
+                 "CREATE TABLE confirmed (name TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT "
+                 "NULL) WITHOUT ROWID");
+             struct stat status {};
+             stat(copy(1).c_str(), &status);
+             earlier.execute(
+                 "INSERT INTO confirmed VALUES ('plenvik.db.damaged-1', ?1, ?2)",
+                 static_cast<std::int64_t>(status.st_size),
+                 static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec);
+             earlier.execute("INSERT INTO confirmed VALUES ('plenvik.db.damaged-10', 1, 1)");
+         },
+         {10}},
+        {"was emptied, as a first write that fails leaves it", [](Database&) {}, {1, 10}},
+    };
+    for (const Earlier& earlier : versions) {
+        SCOPED_TRACE(earlier.version);
+        write_file(copy(1), "kept by an earlier run");
+        write_file(copy(10), "kept by an earlier run, too");
+        {
+            Database record(folder / "hinweise.db", std::chrono::seconds(0));
+            earlier.make(record);
+        }
+        std::vector<fs::path> expected;
+        for (const int number : earlier.told) {
+            expected.push_back(copy(number));
+        }
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_EQ(copies_told(SqliteStore(folder).take_notices()), expected) << start;
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename() != "plenvik.db") {
+                fs::remove(entry.path());
+            }
+        }
     }
 }
 
@@ -554,13 +610,14 @@ TEST_F(StoredGame, AGameNotReadWholeIsCopiedBeforeItsNoticeNamesItAndFoundAgainN
         SqliteStore store(folder);
         const std::vector<Notice> notices = store.take_notices();
         ASSERT_THAT(notices, ElementsAre(telling(1)));
-        store.confirm(notices.front());
+        SqliteStore::confirm(notices.front());
         store.keep_aside();
         EXPECT_THAT(store.take_notices(), IsEmpty()) << "the same game, kept as the same copy";
         store.flush(new_game);
     }
     EXPECT_EQ(read_file(copy(1)), found);
-    EXPECT_THAT(names_in_folder(), ElementsAre("hinweise.db", "plenvik.db", "plenvik.db.damaged-1"));
+    EXPECT_THAT(names_in_folder(),
+                ElementsAre("plenvik.db", "plenvik.db.damaged-1", "plenvik.db.damaged-1.ok"));
     EXPECT_THAT(SqliteStore(folder).take_notices(), IsEmpty());
 }
 
@@ -571,14 +628,14 @@ TEST_F(StoredGame, AGameNotReadWholeThatCannotBeCopiedStaysUntouchedAndNothingIs
         SqliteStore store(folder);
         store.keep_aside();
         EXPECT_THAT(store.take_notices(),
-                    ElementsAre(in_folder("Der Spielstand ließ sich nur zum Teil lesen und lässt "
-                                          "sich nicht kopieren, denn der Ordner ist "
-                                          "schreibgeschützt. Der Spielstand bleibt unverändert, wo er ist, "
-                                          "und solange das so ist, wird nichts gespeichert. Er "
-                                          "liegt in diesem Ordner:")));
+                    ElementsAre(in_folder("Der Spielstand ließ sich nur zum Teil lesen und lässt sich nicht "
+                                          "kopieren, denn der Ordner ist schreibgeschützt. Bis eine Kopie "
+                                          "gelingt, bleibt der Spielstand unverändert, und es wird nichts "
+                                          "gespeichert. Er liegt in diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), found);
-        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: der Ordner ist schreibgeschützt.");
+        EXPECT_EQ(store.trouble(),
+                  "Der Spielstand wird nicht gespeichert, denn der Ordner ist schreibgeschützt.");
 
         // Once the folder takes a copy, the player learns where it lies, and saving resumes.
         read_only.reset();
@@ -599,7 +656,7 @@ TEST_F(StoredGame, WhileSavingFailsItsCauseIsToldUntilSavingWorksAgain) {
     std::optional<Permissions> read_only;
     std::optional<Database> locker;
     const std::vector<Hindrance> hindrances{
-        {"er ist schreibgeschützt", [&] { read_only.emplace(folder, fs::perms{0444}); },
+        {"der Ordner ist schreibgeschützt", [&] { read_only.emplace(folder, fs::perms{0444}); },
          [&] { read_only.reset(); }},
         {"eine Regel in der Datei verhindert das Speichern",
          [&] {
@@ -624,7 +681,8 @@ TEST_F(StoredGame, WhileSavingFailsItsCauseIsToldUntilSavingWorksAgain) {
             hindrance.begin();
             store.flush(new_game);
             store.flush(new_game);
-            EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert: " + hindrance.cause + ".");
+            EXPECT_EQ(store.trouble(),
+                      "Der Spielstand wird nicht gespeichert, denn " + hindrance.cause + ".");
             hindrance.end();
             store.flush(new_game);
             EXPECT_EQ(store.trouble(), "");
@@ -644,7 +702,7 @@ TEST_F(StoredGame, AFullDiskIsNamedAsSuchAlsoWhenTheCopyAsideFails) {
     }
     SqliteStore(folder).flush(old_game);
     const std::string found = read_file(file);
-    const std::string full = "Der Spielstand wird nicht gespeichert: der Datenträger ist voll.";
+    const std::string full = "Der Spielstand wird nicht gespeichert, denn der Datenträger ist voll.";
     {
         SqliteStore store(folder);
         // Room for a part of the copy but not for all of it, then none at all. Each flush tries again.
@@ -696,6 +754,148 @@ TEST_F(StoredGame, AStartWaitsTwoSecondsForALockThatPasses) {
 TEST_F(StoredGame, ASecondCopyIsRefused) {
     const SqliteStore first(folder);
     EXPECT_THROW(next_start(), StoreInUse);
+}
+
+TEST_F(StoredGame, AGameWithAnotherDatabasesJournalIsKeptAsTheBytesFoundAndToldSo) {
+    const std::string game = read_file(file);
+    const std::string journal = put_another_programs_journal_beside();
+    SqliteStore store(folder);
+    EXPECT_EQ(store.load(), Record{});
+    EXPECT_THAT(
+        store.take_notices(),
+        ElementsAre(AllOf(telling(1), Field(&Notice::text, HasSubstr("Neben dem Spielstand lag ein Journal, "
+                                                                     "das nicht zu ihm passt")))));
+    EXPECT_TRUE(read_file(copy(1)) == game) << "the game is not kept as it was found";
+    EXPECT_TRUE(read_file(copy(1).string() + "-wal") == journal) << "its journal is not kept as it was found";
+}
+
+TEST_F(StoredGame, AGameBehindALinkIsKeptAsideAndToldWhereTheLinkLeads) {
+    const fs::path elsewhere = temp.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::rename(file, elsewhere / "real.db");
+    fs::create_symlink(elsewhere / "real.db", file);
+    write_file(elsewhere / "real.db", "This is no database.");
+    const fs::path kept = elsewhere / "real.db.damaged-1";
+    for (int start = 0; start < 2; ++start) {
+        SqliteStore store(folder);
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(AllOf(Field(&Notice::copy, kept), Field(&Notice::place, elsewhere.string()),
+                              Field(&Notice::text, HasSubstr(" als real.db.damaged-1 in diesem Ordner:")))))
+            << start;
+        store.flush(new_game);
+    }
+    EXPECT_EQ(read_file(kept), "This is no database.");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(next_start(), new_game);
+}
+
+TEST_F(StoredGame, ANoticeNamesOnlyWhatIsThereWhenItIsTaken) {
+    write_file(copy(1), "kept by an earlier run");
+    write_file(copy(2), "kept by an earlier run, too");
+    fs::create_directory(copy(3));
+    fs::create_symlink(folder / "nothing", copy(4));
+    SqliteStore store(folder);
+    EXPECT_THAT(store.next_notice(), testing::Optional(telling(1)));
+    fs::remove(copy(2));  // while the first notice shows
+    EXPECT_EQ(store.next_notice(), std::nullopt);
+
+    // A copy made during play is told in that run.
+    {
+        Database other = other_program();
+        other.execute("DROP TABLE record");
+        other.execute("CREATE VIEW record AS SELECT 1 AS key, 2 AS value");
+    }
+    store.flush(new_game);
+    EXPECT_THAT(store.next_notice(),
+                testing::Optional(AllOf(telling(5), Field(&Notice::text, HasSubstr("während des Spiels")))));
+    EXPECT_EQ(store.trouble(), "");
+
+    // And so is a game that another program's journal came beside, which no save takes in.
+    const std::string saved = read_file(file);
+    const std::string journal = put_another_programs_journal_beside();
+    store.flush(old_game);
+    EXPECT_THAT(store.next_notice(), testing::Optional(telling(6)));
+    EXPECT_TRUE(read_file(copy(6)) == saved) << "the game is not kept as it was";
+    EXPECT_TRUE(read_file(copy(6).string() + "-wal") == journal) << "the journal is not kept as it was";
+    EXPECT_EQ(store.trouble(), "");
+}
+
+TEST_F(StoredGame, ASaveAfterACopyThatFailedFindsItsFileAnew) {
+    SqliteStore store(folder);
+    {
+        const FullDisk full(0);
+        store.keep_aside();
+        store.flush(new_game);
+        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert, denn der Datenträger ist voll.");
+    }
+    fs::remove(file);  // Nothing is left to copy.
+    store.flush(new_game);
+    EXPECT_EQ(store.trouble(), "");
+    store.flush(old_game);
+    EXPECT_EQ(store.trouble(), "");
+}
+
+TEST_F(StoredGame, AFolderWhosePathIsTooLongIsToldAtTheFirstStartThere) {
+    folder = temp.path() / std::string(250, 'x') / std::string(250, 'y');
+    fs::create_directories(folder);
+    SqliteStore store(folder);
+    EXPECT_THAT(store.take_notices(),
+                ElementsAre(in_folder(
+                    "Plenvik kann keinen Spielstand speichern, denn der Pfad der Datei ist mit " +
+                    std::to_string((folder / "plenvik.db").string().size()) +
+                    " Zeichen zu lang (erlaubt sind höchstens 504). Der Spielstand gehört in diesen "
+                    "Ordner:")));
+}
+
+TEST_F(StoredGame, AGameWithAJournalThatNoCopyCanBeMadeOfToReadIsLeftAsItIs) {
+    {
+        // The files as a kill during a save leaves them: the edit cut off lies in the journal.
+        Database killed = other_program();
+        killed.execute("BEGIN");
+        killed.execute("UPDATE record SET value = 1");
+        fs::copy_file(folder / "plenvik.db-journal", temp.path() / "journal");
+    }
+    fs::copy_file(temp.path() / "journal", folder / "plenvik.db-journal");
+    const auto files = files_in(folder);
+    {
+        const FullDisk full(0);
+        SqliteStore store(folder);
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(in_folder(HasSubstr("nicht laden, denn zum Lesen seines Journals fehlt der Platz "
+                                            "für eine Kopie unter den temporären Dateien."))));
+        store.flush(new_game);
+    }
+    EXPECT_EQ(files_in(folder), files);
+    EXPECT_EQ(next_start(), old_game);
+}
+
+/// Sets or clears the immutable flag of a folder; false where that cannot be done.
+bool make_immutable(const fs::path& folder, bool immutable) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    const bool done = descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                       ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0);
+    close(descriptor);
+    return done;
+}
+
+TEST_F(StoredGame, AFolderMadeImmutableIsToldAsWriteProtected) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser may make a folder immutable";
+    }
+    SqliteStore store(folder);
+    if (!make_immutable(folder, true)) {
+        GTEST_SKIP() << "this file system cannot make a folder immutable";
+    }
+    store.flush(new_game);
+    const std::string trouble = store.trouble();
+    make_immutable(folder, false);
+    EXPECT_EQ(trouble, "Der Spielstand wird nicht gespeichert, denn der Ordner ist schreibgeschützt.");
+    store.flush(new_game);
+    EXPECT_EQ(store.trouble(), "");
 }
 
 TEST(DataFolder, IsUnderAnAbsoluteDataHomeOrElseUnderHome) {

@@ -134,9 +134,10 @@ bool Desktop::shows_notice() const {
            (screen_pixel(read_file(frame_buffer_.path() / "Xvfb_screen0"), x, y) & 0xFFFFFF) == ok_colour;
 }
 
-bool Desktop::click_notice(SDL_Point point) const {
+bool Desktop::click_notice(SDL_Point point, int clicks, std::chrono::milliseconds apart) const {
     return launch({"xdotool", "search", "--onlyvisible", "--name", "Hinweis", "mousemove", "--window", "%1",
-                   std::to_string(point.x), std::to_string(point.y), "click", "1"},
+                   std::to_string(point.x), std::to_string(point.y), "click", "--repeat",
+                   std::to_string(clicks), "--delay", std::to_string(apart.count()), "1"},
                   display_)
         ->wait();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -45,8 +46,9 @@ public:
     /// Whether a notice shows, drawn: its OK has the button's colour.
     bool shows_notice() const;
 
-    /// Clicks the notice that shows at that point of its window, once; false if none shows.
-    bool click_notice(SDL_Point point) const;
+    /// Clicks the notice that shows at that point of its window, once, or `clicks` times so far apart; false
+    /// if none shows.
+    bool click_notice(SDL_Point point, int clicks = 1, std::chrono::milliseconds apart = {}) const;
 
     /// Waits until no window of the game or of its notices is left on the screen, as is the case for a moment
     /// after the game has ended; false if one stays.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,89 @@ TEST(NoticeWindow, ShowsAFolderTooLongForOneLineWholeOverSeveralLines) {
     EXPECT_TRUE(differ(shown, paint_message(typesetter, message, other_start))) << "its start is cut off";
     // One line, shrunk to fit, would be too small to read.
     EXPECT_GT(inked_rows_of_place(shown), 40) << "it is not wrapped";
+}
+
+/// Whether any ink touches the top or the bottom row of the place's box, as a text cut off there does.
+bool place_cut_off(const Bitmap& picture) {
+    for (const int y : {place_top, place_bottom - 1}) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((*picture.pixel(x, y) & 0xFFFFFF) != background) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(NoticeWindow, ShowsTheStartAndTheEndOfAFolderTooLongForItsLines) {
+    graphics::Typesetter typesetter(std::filesystem::path(PLENVIK_ASSET_DIR) / "fonts");
+    const std::string message = "Plenvik kann in diesem Ordner keinen Spielstand speichern.";
+    std::string folder = "/home/anna";
+    for (int level = 0; folder.size() < 591; ++level) {
+        folder += "/Ordner-Nummer-" + std::to_string(level);
+    }
+    folder.resize(591);
+    const Bitmap shown = paint_message(typesetter, message, folder);
+    EXPECT_FALSE(place_cut_off(shown)) << "its lines run over the edges of their box";
+    std::string other_end = folder;
+    other_end.back() = 'x';
+    EXPECT_TRUE(differ(shown, paint_message(typesetter, message, other_end))) << "its end is not shown";
+    std::string other_start = folder;
+    other_start[1] = 'x';
+    EXPECT_TRUE(differ(shown, paint_message(typesetter, message, other_start))) << "its start is not shown";
+}
+
+SDL_Event mouse(Uint32 type, Uint32 at, int x, int y, Uint32 window = 7) {
+    SDL_Event event{};
+    event.button = {
+        .type = type, .timestamp = at, .windowID = window, .button = SDL_BUTTON_LEFT, .x = x, .y = y};
+    return event;
+}
+
+TEST(NoticeWindow, TakesAsItsOkOnlyAPressAndItsReleaseOnTheButtonOnceItHasShownAMoment) {
+    constexpr Uint32 shown = 10'000;
+    constexpr Uint32 later = shown + OkButton::moment_to_read;
+    constexpr SDL_Point on{260, 217};
+    constexpr SDL_Point beside{100, 217};
+    struct Case {
+        const char* clicks;
+        std::vector<SDL_Event> events;
+        Answer answer;
+    };
+    const std::vector<Case> cases{
+        {"a click on the button",
+         {mouse(SDL_MOUSEBUTTONDOWN, later, on.x, on.y), mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y)},
+         Answer::ok},
+        {"a press before the notice showed",
+         {mouse(SDL_MOUSEBUTTONDOWN, shown - 20, on.x, on.y),
+          mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y)},
+         Answer::none},
+        {"the second click of a double click",
+         {mouse(SDL_MOUSEBUTTONDOWN, shown + 250, on.x, on.y),
+          mouse(SDL_MOUSEBUTTONUP, shown + 330, on.x, on.y)},
+         Answer::none},
+        {"a press beside the button, dragged onto it",
+         {mouse(SDL_MOUSEBUTTONDOWN, later, beside.x, beside.y),
+          mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y)},
+         Answer::none},
+        {"a press on the button, dragged off it",
+         {mouse(SDL_MOUSEBUTTONDOWN, later, on.x, on.y),
+          mouse(SDL_MOUSEBUTTONUP, later + 90, beside.x, beside.y)},
+         Answer::none},
+        {"a release alone", {mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y)}, Answer::none},
+        {"a click on another window",
+         {mouse(SDL_MOUSEBUTTONDOWN, later, on.x, on.y, 8),
+          mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y, 8)},
+         Answer::none},
+    };
+    for (const Case& tried : cases) {
+        OkButton ok(7, shown);
+        Answer answer = Answer::none;
+        for (const SDL_Event& event : tried.events) {
+            answer = ok.answer_to(event);
+        }
+        EXPECT_EQ(answer, tried.answer) << tried.clicks;
+    }
 }
 
 }  // namespace

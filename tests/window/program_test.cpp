@@ -4,11 +4,13 @@
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 
 #include "database/database.h"
 #include "desktop/storage/sqlite_store.h"
+#include "desktop/window/message_box.h"
 #include "desktop/window/notice_plate.h"
 #include "support/cabinet.h"
 #include "support/small_disk.h"
@@ -276,27 +278,62 @@ TEST_F(Program, ANoticeOfAGameKeptAsideOutlivesEveryEndUntilItsOk) {
     EXPECT_TRUE(game->end(SIGTERM));
 }
 
+TEST_F(Program, ADoubleClickOnTheOkOfANoticeEndsThatNoticeAndNoOther) {
+    using namespace std::chrono_literals;
+    fs::create_directories(folder);
+    for (const auto apart : {80ms, 200ms, 400ms}) {
+        SCOPED_TRACE(apart.count());
+        for (const char* copy : {"plenvik.db.damaged-1", "plenvik.db.damaged-2"}) {
+            write_file(folder / copy, "kept by an earlier run");
+            fs::remove(folder / (std::string(copy) + ".ok"));
+        }
+        ASSERT_NO_FATAL_FAILURE(launch_game());
+        ASSERT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) + 100ms);
+        ASSERT_TRUE(desktop.click_notice({260, 217}, 2, apart));
+        ASSERT_TRUE(eventually([&] { return fs::exists(folder / "plenvik.db.damaged-1.ok"); }));
+        EXPECT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300))
+            << "the next notice did not show";
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(desktop.has_window("Hinweis")) << "the second click ended the next notice";
+        EXPECT_FALSE(fs::exists(folder / "plenvik.db.damaged-2.ok"));
+        game->end(SIGTERM);
+    }
+}
+
 TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {
     const TempFolder prefix;
     ASSERT_EQ(std::system((CMAKE_INSTALL " --prefix " + prefix.path().string() + " >/dev/null").c_str()), 0);
     const fs::path program = prefix.path() / "bin/plenvik";
     EXPECT_TRUE(fs::exists(prefix.path() / "share/applications/plenvik.desktop"));
     EXPECT_TRUE(fs::exists(prefix.path() / "share/icons/hicolor/256x256/apps/plenvik.png"));
-    // Both fonts' licences ask for their text and the copyright notice to travel with the font.
-    const fs::path fonts = prefix.path() / "share/plenvik/fonts";
+    // The game's data lie where games keep theirs, and none in the folder where one user's stored game lies
+    // after an installation into the home.
+    const fs::path data = prefix.path() / "share/games/plenvik";
+    for (const char* kind : {"pictures", "sounds", "fonts"}) {
+        ASSERT_TRUE(fs::is_directory(data / kind) && !fs::is_empty(data / kind)) << kind;
+    }
+    EXPECT_FALSE(fs::exists(prefix.path() / "share/plenvik"));
+    // The fonts' licences ask for their text and the copyright notice to travel with the font.
+    const fs::path fonts = data / "fonts";
     EXPECT_THAT(read_file(fonts / "display.otf.copyright"),
                 AllOf(HasSubstr("Copyright"), HasSubstr("SIL OPEN FONT LICENSE Version 1.1")));
     EXPECT_THAT(read_file(fonts / "text.ttf.copyright"), HasSubstr("Copyright: 2015, Google Inc."));
     EXPECT_THAT(read_file(fonts / "text.ttf.licence"), HasSubstr("Apache License"));
+    for (const char* font : {"hebrew.ttf", "arabic.ttf", "devanagari.ttf", "thai.ttf"}) {
+        EXPECT_THAT(read_file(fonts / (font + std::string(".copyright"))),
+                    AllOf(HasSubstr("Google Inc."), HasSubstr("The goals of the Open Font License")))
+            << font;
+    }
     ASSERT_NO_FATAL_FAILURE(start(natural_size, program));
     game->end(SIGTERM);
 
     // A start that got as far as the store would move this aside.
     write_file(folder / "plenvik.db", "damaged");
     EXPECT_THAT(complaints(program, ""), ElementsAre(HasSubstr("Bildschirm")));
-    write_file(prefix.path() / "share/plenvik/fonts/text.ttf", "no font");
+    write_file(fonts / "text.ttf", "no font");
     EXPECT_THAT(complaints(program, desktop.display()), ElementsAre(HasSubstr("text.ttf")));
-    fs::remove(prefix.path() / "share/plenvik/pictures/w_lat_on.png");
+    fs::remove(data / "pictures/w_lat_on.png");
     EXPECT_THAT(complaints(program, desktop.display()), ElementsAre(HasSubstr("w_lat_on.png")));
     EXPECT_EQ(read_file(folder / "plenvik.db"), "damaged");
 }

@@ -18,8 +18,8 @@ namespace plenvik {
 /// one texture carries the frame to the screen. The SDL renderer must outlive this object.
 class StageRenderer {
 public:
-    /// `asset_dir` is share/plenvik. Throws std::runtime_error, naming the file, if a picture or a font is
-    /// missing or broken. No file is read after this.
+    /// `asset_dir` is share/games/plenvik. Throws std::runtime_error, naming the file, if a picture or a font
+    /// is missing or broken. No file is read after this.
     StageRenderer(SDL_Renderer& renderer, const std::filesystem::path& asset_dir);
 
     StageRenderer(const StageRenderer&) = delete;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <hb.h>
+
 #include "desktop/graphics/characters.h"
 #include "desktop/graphics/line_breaks.h"
 
@@ -48,12 +50,47 @@ std::string printable(const std::string& text, std::size_t longest) {
     return result;
 }
 
-/// A stretch of a text that one font draws.
+/// The script that a code point belongs to, by Unicode: Common for one that many share.
+hb_script_t script_of(char32_t code) {
+    return hb_unicode_script(hb_unicode_funcs_get_default(), code);
+}
+
+/// A stretch of a text that one font draws in one direction: from right to left where its level is odd.
 struct Run {
     TTF_Font* font = nullptr;
     std::size_t begin = 0;
     std::size_t end = 0;
+    int level = 0;
 };
+
+/// What of a run lies on one line.
+struct Piece {
+    TTF_Font* font = nullptr;
+    std::string text;
+    int level = 0;
+};
+
+/// The four-letter code of the script of a text's first letter that belongs to one, or that of no script.
+std::string script_name(std::string_view text) {
+    hb_script_t script = HB_SCRIPT_UNKNOWN;
+    for (const CodePoint& point : code_points(text)) {
+        script = script_of(point.code);
+        if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN) {
+            break;
+        }
+        script = HB_SCRIPT_UNKNOWN;
+    }
+    std::string name(4, ' ');
+    hb_tag_to_string(hb_script_to_iso15924_tag(script), name.data());
+    return name;
+}
+
+/// The font shapes what it is given next in the piece's direction and as the script of its letters.
+TTF_Font* prepared(const Piece& piece) {
+    TTF_SetFontDirection(piece.font, piece.level % 2 == 1 ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(piece.font, script_name(piece.text).c_str());
+    return piece.font;
+}
 
 /// A text, cut into runs of the style's face and of the fonts that stand in for it.
 class Setting {
@@ -77,12 +114,18 @@ public:
 
     /// Null for a text without any width.
     SurfaceHandle render(int width) const {
+        const bool face_alone = face_only();
+        if (face_alone) {
+            prepared({face_, text_, 0});
+        }
         if (!style_.wraps) {
-            return face_only() ? SurfaceHandle(TTF_RenderUTF8_Blended(face_, text_.c_str(), colour()))
-                               : compose({text_}, width);
+            return face_alone ? SurfaceHandle(TTF_RenderUTF8_Blended(face_, text_.c_str(), colour()))
+                              : compose({text_}, width);
         }
         // The face wraps at spaces by itself, but would break a word that is too wide anywhere.
-        if (face_only() && every_word_fits(width)) {
+        if (face_alone && every_word_fits(width)) {
+            // The measure of each word has shaped the face for that word alone.
+            prepared({face_, text_, 0});
             return SurfaceHandle(TTF_RenderUTF8_Blended_Wrapped(face_, text_.c_str(), colour(), width));
         }
         return compose(break_lines(text_, width, [this](std::string_view part) { return width_of(part); }),
@@ -91,17 +134,34 @@ public:
 
 private:
     /// Asks the fallback fonts only about what the face lacks, so that they are read only for such a text.
+    /// The runs are cut where the direction changes.
     std::vector<Run> runs(FallbackFonts& fallbacks) const {
         const auto font = [&](std::size_t number) {
             return number == 0 ? face_ : fallbacks.font(number - 1);
         };
-        const Provides provides = [&](std::size_t number, char32_t code) {
+        const Provides provides = [&](std::size_t number, std::span<const char32_t> codes) {
+            if (number != 0 && !fallbacks.may_hold(number - 1, codes.front())) {
+                return false;
+            }
             TTF_Font* const candidate = font(number);
-            return candidate != nullptr && TTF_GlyphIsProvided32(candidate, code) != 0;
+            return candidate != nullptr && std::ranges::all_of(codes, [candidate](char32_t code) {
+                       return TTF_GlyphIsProvided32(candidate, code) != 0;
+                   });
         };
+        const std::vector<FontRun> font_runs = graphics::font_runs(text_, 1 + fallbacks.size(), provides);
+        const std::vector<CodePoint> points = code_points(text_);
+        const std::vector<int> levels = bidi_levels(points);
         std::vector<Run> runs;
-        for (const FontRun& run : font_runs(text_, 1 + fallbacks.size(), provides)) {
-            runs.push_back({font(run.font), run.begin, run.end});
+        auto font_run = font_runs.begin();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            while (points[i].begin >= font_run->end) {
+                ++font_run;
+            }
+            TTF_Font* const each = font(font_run->font);
+            if (runs.empty() || runs.back().font != each || runs.back().level != levels[i]) {
+                runs.push_back({each, points[i].begin, points[i].begin, levels[i]});
+            }
+            runs.back().end = points[i].end;
         }
         return runs;
     }
@@ -118,8 +178,10 @@ private:
         return true;
     }
 
+    /// Whether the face sets all of the text from left to right.
     bool face_only() const {
-        return std::ranges::all_of(runs_, [this](const Run& run) { return run.font == face_; });
+        return std::ranges::all_of(runs_,
+                                   [this](const Run& run) { return run.font == face_ && run.level == 0; });
     }
 
     std::vector<TTF_Font*> fonts() const {
@@ -137,25 +199,31 @@ private:
         return {channel(16), channel(8), channel(0), SDL_ALPHA_OPAQUE};
     }
 
-    /// The runs within a part of the text, which is a view of it.
-    std::vector<std::pair<TTF_Font*, std::string>> runs_within(std::string_view part) const {
+    /// The runs within a part of the text, which is a view of it, in the order in which they are set.
+    std::vector<Piece> pieces_of(std::string_view part) const {
         const auto begin = static_cast<std::size_t>(part.data() - text_.data());
         const std::size_t end = begin + part.size();
-        std::vector<std::pair<TTF_Font*, std::string>> pieces;
+        std::vector<Piece> pieces;
+        std::vector<int> levels;
         for (const Run& run : runs_) {
             if (run.end > begin && run.begin < end) {
                 const std::size_t from = std::max(run.begin, begin);
-                pieces.emplace_back(run.font, text_.substr(from, std::min(run.end, end) - from));
+                pieces.push_back({run.font, text_.substr(from, std::min(run.end, end) - from), run.level});
+                levels.push_back(run.level);
             }
         }
-        return pieces;
+        std::vector<Piece> ordered;
+        for (const std::size_t piece : visual_order(levels)) {
+            ordered.push_back(std::move(pieces[piece]));
+        }
+        return ordered;
     }
 
     int width_of(std::string_view part) const {
         int width = 0;
-        for (const auto& [font, piece] : runs_within(part)) {
+        for (const Piece& piece : pieces_of(part)) {
             int piece_width = 0;
-            TTF_SizeUTF8(font, piece.c_str(), &piece_width, nullptr);
+            TTF_SizeUTF8(prepared(piece), piece.text.c_str(), &piece_width, nullptr);
             width += piece_width;
         }
         return width;
@@ -190,10 +258,11 @@ private:
         for (std::size_t line = 0; line < lines.size(); ++line) {
             int x = (block_width - widths[line]) / 2;
             const int baseline = static_cast<int>(line) * pitch + ascent;
-            for (const auto& [font, piece] : runs_within(lines[line])) {
-                const SurfaceHandle drawn(TTF_RenderUTF8_Blended(font, piece.c_str(), colour));
+            for (const Piece& piece : pieces_of(lines[line])) {
+                const SurfaceHandle drawn(
+                    TTF_RenderUTF8_Blended(prepared(piece), piece.text.c_str(), colour));
                 if (drawn) {
-                    SDL_Rect at{x, baseline - TTF_FontAscent(font), drawn->w, drawn->h};
+                    SDL_Rect at{x, baseline - TTF_FontAscent(piece.font), drawn->w, drawn->h};
                     SDL_BlitSurface(drawn.get(), nullptr, block.get(), &at);
                     x += drawn->w;
                 }
@@ -266,18 +335,24 @@ Face::Face(const std::filesystem::path& path)
     TTF_SetFontWrappedAlign(font.get(), TTF_WRAPPED_ALIGN_CENTER);
 }
 
-FallbackFonts::FallbackFonts(std::vector<std::filesystem::path> paths)
-    : paths_(std::move(paths)), fonts_(paths_.size()) {
-    for (const std::filesystem::path& path : paths_) {
-        AssetFile::check_font_tables(path);
+FallbackFonts::FallbackFonts(std::vector<Fallback> fallbacks)
+    : fallbacks_(std::move(fallbacks)), fonts_(fallbacks_.size()) {
+    for (const Fallback& fallback : fallbacks_) {
+        AssetFile::check_font_tables(fallback.path);
+        scripts_.push_back(fallback.script.empty() ? HB_SCRIPT_INVALID
+                                                   : hb_script_from_string(fallback.script.c_str(), -1));
     }
+}
+
+bool FallbackFonts::may_hold(std::size_t number, char32_t base) const {
+    return scripts_.at(number) == HB_SCRIPT_INVALID || scripts_.at(number) == script_of(base);
 }
 
 TTF_Font* FallbackFonts::font(std::size_t number) {
     std::optional<TTF_Font*>& font = fonts_.at(number);
     if (!font) {
         try {
-            font = faces_.emplace_back(paths_.at(number)).font.get();
+            font = faces_.emplace_back(fallbacks_.at(number).path).font.get();
         } catch (const std::runtime_error& error) {
             std::cerr << "Plenvik: " << error.what()
                       << " Zeichen, die nur diese Schrift hat, fehlen darum im Bild.\n";
@@ -290,7 +365,12 @@ TTF_Font* FallbackFonts::font(std::size_t number) {
 Typesetter::Typesetter(const std::filesystem::path& font_directory)
     : display_(font_directory / "display.otf"),
       text_(font_directory / "text.ttf"),
-      fallbacks_({font_directory / "cjk.ttf", font_directory / "symbols.ttf"}) {}
+      fallbacks_({{font_directory / "hebrew.ttf", "Hebr"},
+                  {font_directory / "arabic.ttf", "Arab"},
+                  {font_directory / "devanagari.ttf", "Deva"},
+                  {font_directory / "thai.ttf", "Thai"},
+                  {font_directory / "cjk.ttf", ""},
+                  {font_directory / "symbols.ttf", ""}}) {}
 
 Bitmap Typesetter::set(const Lettering& lettering) {
     const TextStyle& style = *lettering.style;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <SDL_ttf.h>
@@ -24,22 +26,35 @@ struct Face {
     Handle<TTF_Font, TTF_CloseFont> font;
 };
 
-/// The fonts for what the game's own fonts lack. They are large and most games never need them, so each is
+/// A font for what the game's own fonts lack.
+struct Fallback {
+    std::filesystem::path path;
+    /// For a font of one script, its four-letter code, such as "Arab": only a character of that script is
+    /// looked for in it, so that it is read only for a text in that script. Empty for a font that may have
+    /// anything.
+    std::string script;
+};
+
+/// The fonts for what the game's own fonts lack. They are large, or most games never need them, so each is
 /// read when a text first needs it.
 class FallbackFonts {
 public:
     /// Throws std::runtime_error, naming the file, if one is missing or plainly broken: a look at the first
     /// bytes of each, which reads none of its glyphs.
-    explicit FallbackFonts(std::vector<std::filesystem::path> paths);
+    explicit FallbackFonts(std::vector<Fallback> fallbacks);
 
-    std::size_t size() const { return paths_.size(); }
+    std::size_t size() const { return fallbacks_.size(); }
+
+    /// Whether the font of that number may hold a character with this base, by its script alone.
+    bool may_hold(std::size_t number, char32_t base) const;
 
     /// Null for one that turns out to be broken when it is read, which is told on standard error; what only
     /// it has is then drawn as missing, and the game goes on.
     TTF_Font* font(std::size_t number);
 
 private:
-    std::vector<std::filesystem::path> paths_;
+    std::vector<Fallback> fallbacks_;
+    std::vector<std::uint32_t> scripts_;
     std::deque<Face> faces_;
     std::vector<std::optional<TTF_Font*>> fonts_;
 };
@@ -52,7 +67,9 @@ public:
 
     /// The style's box with the text in it, at the resolution of the sprites. Any bytes will do as a text.
     /// A character as a reader sees it that the style's font lacks, whole or in part, is drawn whole from a
-    /// fallback font.
+    /// fallback font. Each stretch is shaped as the script of its letters, so that they join and their marks
+    /// sit as their readers write them, and the stretches of a line stand in the order of the Unicode
+    /// bidirectional algorithm.
     Bitmap set(const Lettering& lettering);
 
 private:
@@ -66,7 +83,8 @@ private:
     Library library_;
     Face display_;
     Face text_;
-    // For what the two faces lack: Chinese, Japanese and Korean, and symbols and emoji.
+    // For what the two faces lack: Hebrew, Arabic, Devanagari and Thai, Chinese, Japanese and Korean, and
+    // symbols and emoji.
     FallbackFonts fallbacks_;
 };
 

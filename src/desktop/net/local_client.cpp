@@ -1,9 +1,10 @@
 #include "desktop/net/local_client.h"
 
-#include <cerrno>
 #include <iostream>
+#include <system_error>
 
 #include "database/database.h"
+#include "desktop/storage/causes.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
 #include "leaderboard/text.h"
@@ -18,17 +19,17 @@ std::string key_file_of(const std::filesystem::path& database_file) {
     return database_file.filename().string() + ".key";
 }
 
-constexpr std::string_view put_back = "Lege die Sicherung des Schlüssels zurück in diesen Ordner:";
+/// Without its key the board stays closed: a new key would give the player a second row beside the first.
+constexpr std::string_view wait_for_the_key =
+    " Ein neuer Schlüssel gäbe dir einen zweiten Eintrag, deshalb bleibt die Rangliste ohne den richtigen "
+    "Schlüssel geschlossen. Hast du eine Sicherung des Schlüssels, lege sie in diesen Ordner zurück:";
 
 /// What is wrong with the key, and what the player can do, up to the folder; empty if the key is not the
 /// trouble.
-std::string key_trouble(const std::exception& error) {
+std::string key_trouble(const std::exception& error, const std::string& key_file) {
     if (const auto* refused = dynamic_cast<const KeyRefused*>(&error)) {
-        // A new key would give the player a second row beside their first, so the board waits for its own.
         const bool other_key = refused->reason() == KeyRefused::Reason::other_key;
-        return std::string(other_key ? "passt nicht zu ihr" : "fehlt") +
-               ". Ein neuer Schlüssel gäbe dir einen zweiten Eintrag in der Rangliste. " +
-               std::string(put_back);
+        return std::string(other_key ? "passt nicht zu ihr." : "fehlt.") + std::string(wait_for_the_key);
     }
     const auto* unusable = dynamic_cast<const KeyFileUnusable*>(&error);
     if (unusable == nullptr) {
@@ -36,51 +37,80 @@ std::string key_trouble(const std::exception& error) {
     }
     switch (unusable->fault()) {
         case KeyFileUnusable::Fault::open_to_others:
-            return "ist auch für andere lesbar oder schreibbar. Gib nur dir selbst Zugriff darauf: "
-                   "chmod 600. Er liegt im Ordner:";
+            return "ist auch für andere lesbar oder beschreibbar. Gib nur dir selbst Zugriff darauf, etwa "
+                   "mit dem Befehl „chmod 600 " +
+                   key_file + "“ in diesem Ordner:";
         case KeyFileUnusable::Fault::not_a_key:
-            return "ist unvollständig oder beschädigt. " + std::string(put_back);
+            return "ist unvollständig oder beschädigt." + std::string(wait_for_the_key);
         case KeyFileUnusable::Fault::not_a_regular_file:
-            return "ist keine normale Datei. " + std::string(put_back);
+            return "ist keine normale Datei." + std::string(wait_for_the_key);
         case KeyFileUnusable::Fault::link_to_nowhere:
-            return "verweist auf eine Datei, die es nicht gibt. " + std::string(put_back);
+            return "verweist auf eine Datei, die es nicht gibt." + std::string(wait_for_the_key);
         case KeyFileUnusable::Fault::cannot_be_read:
-            return "lässt sich nicht lesen. Er liegt im Ordner:";
+            return "lässt sich nicht lesen. Er liegt in diesem Ordner:";
     }
     return {};
 }
 
-/// Why the board's own files cannot serve; empty if they are not the trouble.
-std::string files_trouble(const std::exception& error) {
+constexpr std::string_view its_files_lie = " Die Dateien der Rangliste liegen in diesem Ordner:";
+
+/// Why the board's own files cannot serve, up to the folder.
+std::string files_trouble(const std::exception& error, const std::filesystem::path& board) {
     if (dynamic_cast<const leaderboard::DatabaseInUse*>(&error) != nullptr) {
-        return "ein anderes Programm benutzt sie gerade, zum Beispiel der Dienst plenvik-rangliste. "
-               "Beende dieses Programm und öffne die Rangliste noch einmal. Sie liegt im Ordner:";
+        return "ein anderes Programm benutzt sie gerade, zum Beispiel der Dienst plenvik-rangliste. Beende "
+               "das andere Programm und öffne die Rangliste noch einmal." +
+               std::string(its_files_lie);
     }
     if (const auto* not_a_file = dynamic_cast<const DatabaseNotAFile*>(&error)) {
-        return not_a_file->file().filename().string() +
-               " ist keine normale Datei. Räume sie beiseite, dann beginnt eine neue Rangliste. Sie liegt im "
-               "Ordner:";
+        const std::string name = not_a_file->file().filename().string();
+        return name + " ist keine normale Datei." +
+               (not_a_file->file() == board
+                    ? " Benenne " + name + " um, dann beginnt eine neue Rangliste."
+                    : " Räume " + name + " beiseite, dann öffnet sich die bisherige Rangliste wieder.") +
+               std::string(its_files_lie);
+    }
+    if (dynamic_cast<const leaderboard::ForeignSchema*>(&error) != nullptr) {
+        return board.filename().string() +
+               " ist die Datenbank eines anderen Programms. Benenne sie um, dann beginnt eine neue "
+               "Rangliste." +
+               std::string(its_files_lie);
     }
     if (const auto* unwritable = dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error)) {
-        const int cause = unwritable->cause().default_error_condition().value();
-        const bool protected_ = cause == EROFS || cause == EACCES || cause == EPERM;
-        // It may be a journal beside the board or the folder that is protected, and not the board itself.
-        return protected_ ? "ihre Dateien sind schreibgeschützt. Sie liegen im Ordner:"
-                          : "Plenvik kann nicht in ihre Dateien schreiben. Sie liegen im Ordner:";
+        return why_not_saved(std::system_error(unwritable->cause()), board) + '.' +
+               std::string(its_files_lie);
     }
-    return {};
+    return why_not_saved(error, board) + '.' + std::string(its_files_lie);
 }
 
-/// Why the board cannot be opened, for the player, in German; empty where trying again may mend it.
-std::string in_words(const std::exception& error, const std::filesystem::path& database_file) {
-    if (const std::string trouble = key_trouble(error); !trouble.empty()) {
-        return "Die Rangliste lässt sich nicht öffnen, denn ihr Schlüssel " + key_file_of(database_file) +
-               ' ' + trouble;
+/// Why the board cannot be opened, for the player, in German.
+std::string in_words(const std::exception& error, const std::filesystem::path& as_named,
+                     const std::filesystem::path& board) {
+    const std::string key_file = key_file_of(as_named);
+    if (const std::string trouble = key_trouble(error, key_file); !trouble.empty()) {
+        return "Die Rangliste lässt sich nicht öffnen, denn ihr Schlüssel " + key_file + ' ' + trouble;
     }
-    if (const std::string trouble = files_trouble(error); !trouble.empty()) {
-        return "Die Rangliste lässt sich nicht öffnen, denn " + trouble;
+    return "Die Rangliste lässt sich nicht öffnen, denn " + files_trouble(error, board);
+}
+
+/// The board by the name that SQLite opens it by, or as named where that cannot be found out.
+std::filesystem::path resolved(const std::filesystem::path& board) {
+    try {
+        return DatabaseFile(board).path();
+    } catch (const DatabaseError&) {
+        return board;
     }
-    return {};
+}
+
+/// Whether SQLite's look into the board finds it damaged.
+bool is_damaged(const std::filesystem::path& board) {
+    try {
+        leaderboard::Ranking::look_into(DatabaseFile(board));
+        return false;
+    } catch (const DatabaseDamaged&) {
+        return true;
+    } catch (const DatabaseError&) {
+        return false;
+    }
 }
 
 /// The id in a request's query; empty if it has none.
@@ -134,15 +164,24 @@ std::optional<std::string> LocalClient::try_answer(const std::string& url) {
             std::cerr << "Plenvik: Die Rangliste " << database_file_ << " ist zurzeit nicht zugänglich ("
                       << error.what() << ").\n";
         }
-        tell(in_words(error, database_file_));
+        // A folder that is not there yet is the stored game's to make: until then there is nothing to tell.
+        // A damaged board has been told of as it was moved aside, or as it could not be.
+        std::error_code unknown;
+        if (std::filesystem::is_directory(database_file_.parent_path(), unknown) &&
+            dynamic_cast<const DatabaseDamaged*>(&error) == nullptr) {
+            const std::filesystem::path board = resolved(database_file_);
+            // The key lies beside the board as it is named, and the board's files where a link leads.
+            const bool of_the_key = !key_trouble(error, {}).empty();
+            tell(in_words(error, database_file_, board), (of_the_key ? database_file_ : board).parent_path());
+        }
         return std::nullopt;
     }
 }
 
 /// Once a run: the board is asked again every few takte while its window is open.
-void LocalClient::tell(const std::string& text) {
-    if (!text.empty() && told_.insert(text).second) {
-        notices_.push_back({text, database_file_.parent_path().string()});
+void LocalClient::tell(const std::string& text, const std::filesystem::path& folder) {
+    if (told_.insert(text).second) {
+        notices_.push_back({text, folder.string()});
     }
 }
 
@@ -166,10 +205,31 @@ leaderboard::Reply LocalClient::answer(const std::string& url) {
         return service_for(url).answer(url);
     } catch (const DatabaseDamaged&) {
         service_.reset();
-        const std::filesystem::path aside = move_aside(database_file_);
-        tell("Die Rangliste war beschädigt, darum beginnt eine neue. Die alte bleibt als " +
-             aside.filename().string() + " erhalten. Sie liegt im Ordner:");
+        move_damaged_aside();
         throw;
+    } catch (const leaderboard::DatabaseNotWritable&) {
+        // Where the board could not be moved aside either, that it is damaged is the news, not only why.
+        if (is_damaged(database_file_)) {
+            move_damaged_aside();
+            throw DatabaseDamaged("damaged, in a folder that cannot be written");
+        }
+        throw;
+    }
+}
+
+void LocalClient::move_damaged_aside() {
+    try {
+        const std::filesystem::path aside = move_aside(database_file_);
+        tell("Die Rangliste war beschädigt, deshalb beginnt eine neue. Die alte liegt unverändert als " +
+                 aside.filename().string() + " in diesem Ordner:",
+             aside.parent_path());
+    } catch (const std::filesystem::filesystem_error& cannot) {
+        const std::filesystem::path board = resolved(database_file_);
+        tell("Die Rangliste ist beschädigt und lässt sich nicht umbenennen, denn " +
+                 why_not_saved(cannot, board) +
+                 ". Bis das gelingt, bleibt sie unverändert, und es beginnt keine neue." +
+                 std::string(its_files_lie),
+             board.parent_path());
     }
 }
 

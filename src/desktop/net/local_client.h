@@ -16,7 +16,7 @@ namespace plenvik {
 /// Answers each request at the next poll, with the leaderboard service's own code and no network.
 /// The database is opened at first use. While it fails, requests go unanswered. A damaged one is moved aside,
 /// and a board that its key cannot open, or that cannot be written, is left alone; the player is told of
-/// either, once a run.
+/// each cause, with the folder, once a run.
 class LocalClient final : public HttpClient {
 public:
     explicit LocalClient(std::filesystem::path database_file);
@@ -29,7 +29,8 @@ private:
     std::optional<std::string> try_answer(const std::string& url);
     leaderboard::Reply answer(const std::string& url);
     leaderboard::Service& service_for(const std::string& url);
-    void tell(const std::string& text);
+    void move_damaged_aside();
+    void tell(const std::string& text, const std::filesystem::path& folder);
 
     std::filesystem::path database_file_;
     std::optional<leaderboard::Service> service_;

@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <system_error>
+#include <typeinfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "database/database.h"
 #include "database/database_file.h"
@@ -31,8 +35,9 @@ std::string not_a_file(const std::exception& error) {
 }  // namespace
 
 PathTooLong::PathTooLong(const std::filesystem::path& file)
-    : std::runtime_error("der Pfad ist mit " + std::to_string(file.string().size()) +
-                         " Zeichen zu lang, es gehen höchstens " + std::to_string(longest_database_path())) {}
+    : std::runtime_error("der Pfad der Datei ist mit " + std::to_string(file.string().size()) +
+                         " Zeichen zu lang (erlaubt sind höchstens " +
+                         std::to_string(longest_database_path()) + ")") {}
 
 void check_path_length(const std::filesystem::path& file) {
     if (file.string().size() > longest_database_path()) {
@@ -70,6 +75,30 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
     }
 }
 
+std::string why_not_saved(const std::exception& error, const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    std::string cause = why_not_written(error, name);
+    const bool a_cause_of_its_own =
+        dynamic_cast<const PathTooLong*>(&error) != nullptr ||
+        (dynamic_cast<const DatabaseError*>(&error) != nullptr && typeid(error) != typeid(DatabaseError));
+    switch (a_cause_of_its_own ? ENOSPC : system_cause(error)) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return cause;
+        default:
+            break;
+    }
+    // SQLite may name another cause, or none, where the folder refuses the journal, as a folder made
+    // immutable does.
+    for (const std::filesystem::path& part : {file.parent_path(), file}) {
+        if (faccessat(AT_FDCWD, part.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+            return (part == file ? name : std::string("der Ordner")) + " ist schreibgeschützt";
+        }
+    }
+    return cause;
+}
+
 std::string why_not_read(const std::exception& error) {
     if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
         return error.what();
@@ -80,9 +109,14 @@ std::string why_not_read(const std::exception& error) {
     switch (system_cause(error)) {
         case EACCES:
         case EPERM:
-            return "du hast kein Recht, ihn zu lesen";
+            return "dir fehlt die Berechtigung, ihn zu lesen";
         case EIO:
             return "der Datenträger meldet einen Lesefehler";
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            // Only the look at a game with a journal writes: a copy of both among the temporary files.
+            return "zum Lesen seines Journals fehlt der Platz für eine Kopie unter den temporären Dateien";
         default:
             return "das Lesen vom Datenträger schlägt fehl";
     }

@@ -16,9 +16,14 @@ public:
 /// Throws PathTooLong if SQLite would refuse the file for the length of its path.
 void check_path_length(const std::filesystem::path& file);
 
-/// Why a file could not be written, in a few German words for the player: `subject` is what is
-/// write-protected when that is the cause, such as "der Ordner".
+/// Why a file could not be written, in a few German words for the player that follow "denn": `subject` is
+/// what is write-protected when that is the cause, such as "der Ordner".
 std::string why_not_written(const std::exception& error, std::string_view subject);
+
+/// Why the stored game in `file` could not be saved, in a few German words that follow "denn": as
+/// why_not_written, with what is write-protected, the file (by its name) or its folder, found out where that
+/// is the cause.
+std::string why_not_saved(const std::exception& error, const std::filesystem::path& file);
 
 /// Why a file could not be read, in a few German words for the player.
 std::string why_not_read(const std::exception& error);

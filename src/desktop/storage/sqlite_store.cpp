@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -73,6 +74,37 @@ void check_integrity(Database& database) {
     }
 }
 
+/// Whether a journal that holds rows lies beside the file. Every save of this run removes its own.
+bool has_journal(const std::filesystem::path& file) {
+    std::error_code unknown;
+    return std::ranges::any_of(journal::holding_rows, [&](std::string_view suffix) {
+        return std::filesystem::exists(
+            std::filesystem::symlink_status(file.string() + std::string(suffix), unknown));
+    });
+}
+
+/// Whether the file read without its journals holds a whole game: a look at a copy of it alone, among the
+/// temporary files.
+bool loads_whole_alone(const std::filesystem::path& file) {
+    std::string folder = std::filesystem::temp_directory_path() / "plenvik-alone-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        return false;
+    }
+    bool whole = false;
+    try {
+        const std::filesystem::path alone = std::filesystem::path(folder) / file.filename();
+        std::filesystem::copy_file(file, alone);
+        Database look(alone, std::chrono::milliseconds(0), Database::Opening::to_look);
+        check_integrity(look);
+        whole = !read_record(look).empty();
+    } catch (const std::exception&) {
+        whole = false;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return whole;
+}
+
 /// A damaged file that cannot be moved aside, and so stays where it is.
 class StaysDamaged : public std::system_error {
 public:
@@ -93,7 +125,8 @@ std::filesystem::path past_damage(const std::filesystem::path& file, Access acce
         } catch (const std::filesystem::filesystem_error& error) {
             throw StaysDamaged(error.code());
         }
-        std::cerr << "Plenvik: Die Datei des Spielstands ist beschädigt und heißt jetzt " << aside << ".\n";
+        std::cerr << "Plenvik: Die Datei des Spielstands ist beschädigt und heißt jetzt " << aside
+                  << "; ihre Journale liegen unter demselben Namen daneben.\n";
         access();
         return aside;
     }
@@ -103,31 +136,25 @@ std::filesystem::path past_damage(const std::filesystem::path& file, Access acce
 class GameNotLoaded : public std::runtime_error {
 public:
     GameNotLoaded()
-        : std::runtime_error("in der Datei liegt ein anderer Spielstand, der nicht geladen wurde") {}
+        : std::runtime_error(
+              "in der Datei liegt jetzt ein anderer Spielstand, den Plenvik nicht geladen hat") {}
 };
 
-/// Why a save failed, in a few words for the player; the details go to standard error.
-std::string in_words(const std::exception& error) {
+/// Why a save failed, in a few words for the player that follow "denn"; the details go to standard error.
+std::string in_words(const std::exception& error, const std::filesystem::path& file) {
     if (dynamic_cast<const GameNotLoaded*>(&error) != nullptr) {
         return error.what();
     }
     if (dynamic_cast<const StoreInUse*>(&error) != nullptr) {
-        return "Plenvik läuft ein zweites Mal mit diesem Spielstand";
+        return "ein zweites Plenvik benutzt ihn";
     }
-    // A copy or move aside fails in the folder, where the game itself may well take a write.
-    const bool aside = dynamic_cast<const StaysDamaged*>(&error) != nullptr ||
-                       dynamic_cast<const std::filesystem::filesystem_error*>(&error) != nullptr;
-    return why_not_written(error, aside ? "der Ordner" : "er");
+    return why_not_saved(error, file);
 }
 
-/// Why the record could not be loaded at the start, in a few words for the player.
+/// Why the record could not be loaded at the start, in a few words for the player that follow "denn".
 std::string why_not_loaded(const std::exception& error) {
     if (dynamic_cast<const DatabaseBusy*>(&error) != nullptr) {
         return "ein anderes Programm sperrt ihn";
-    }
-    if (dynamic_cast<const StaysDamaged*>(&error) != nullptr) {
-        return "er ist beschädigt und lässt sich nicht beiseitelegen, denn " +
-               why_not_written(error, "der Ordner");
     }
     return why_not_read(error);
 }
@@ -148,33 +175,42 @@ std::string where_it_lies(const std::filesystem::path& copy) {
     return " als " + copy.filename().string() + " in diesem Ordner:";
 }
 
-/// The end of every notice of a stored game that is left as it was found, up to the folder shown below. It
-/// names the game again, since the cause before it may end on another noun, such as "der Ordner".
+/// The end of every notice of a stored game that is left as it was found, up to the folder shown below.
 std::string stays_where_it_is(std::string_view until) {
-    return " Der Spielstand bleibt unverändert, wo er ist, und " + std::string(until) +
-           " wird nichts gespeichert. Er liegt in diesem Ordner:";
+    return std::string(" ").append(until).append(
+        " bleibt der Spielstand unverändert, und es wird nichts gespeichert. Er liegt in diesem Ordner:");
 }
 
 }  // namespace
 
-StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits mit diesem Spielstand.") {}
+StoreInUse::StoreInUse() : std::runtime_error("Plenvik läuft bereits.") {}
 
 const SqliteStore::Telling SqliteStore::damaged_now{
     "Der Spielstand war beschädigt, deshalb beginnst du mit einem neuen.",
     "Der alte Spielstand liegt unverändert"};
+const SqliteStore::Telling SqliteStore::journal_not_fitting{
+    "Neben dem Spielstand lag ein Journal, das nicht zu ihm passt, deshalb beginnst du mit einem neuen.",
+    "Der alte Spielstand liegt mit diesem Journal unverändert"};
+const SqliteStore::Telling SqliteStore::damaged_in_play{
+    "Die Datei des Spielstands wurde während des Spiels beschädigt. Dein Spiel geht weiter und wird neu "
+    "gespeichert.",
+    "Die beschädigte Datei liegt unverändert"};
 const SqliteStore::Telling SqliteStore::read_in_part_now{
-    "Der Spielstand ließ sich nur zum Teil lesen; der Rest ist auf den Anfang zurückgesetzt.",
+    "Der Spielstand ließ sich nur zum Teil lesen. Was sich nicht lesen ließ, steht wieder auf dem "
+    "Anfangswert.",
     "Eine unveränderte Kopie des Spielstands liegt"};
-const SqliteStore::Telling SqliteStore::kept_earlier{"Ein früherer Spielstand ließ sich nicht ganz lesen.",
-                                                     "Der frühere Spielstand liegt unverändert"};
+const SqliteStore::Telling SqliteStore::kept_earlier{
+    "Ein früherer Spielstand war beschädigt oder ließ sich nur zum Teil lesen.",
+    "Der frühere Spielstand liegt unverändert"};
 
 SqliteStore::SqliteStore(const std::filesystem::path& folder)
-    : file_(folder / "plenvik.db"), lock_(folder), kept_(file_) {
+    : as_named_(folder / "plenvik.db"), file_(as_named_), lock_(folder), kept_(file_, as_named_) {
     std::filesystem::path moved;
     try {
         claim_folder();
-        // Before the record, whose reading may find a copy that was confirmed already.
-        kept_.read();
+        resolve();
+        tidy_aside(file_);
+        kept_.take_over_earlier_oks();
         moved = past_damage(file_, [this] { read(); });
     } catch (const StoreInUse&) {
         throw;
@@ -182,8 +218,15 @@ SqliteStore::SqliteStore(const std::filesystem::path& folder)
         cannot_read(error);
     }
     for (const std::filesystem::path& copy : kept_.unconfirmed()) {
-        tell_of_copy(copy, copy == moved ? damaged_now : kept_earlier);
+        const Telling& now = journal_does_not_fit_ ? journal_not_fitting : damaged_now;
+        tell_of_copy(copy, copy == moved ? now : kept_earlier);
     }
+}
+
+/// Once, as SQLite would follow the links: a second resolving could find another file.
+void SqliteStore::resolve() {
+    file_ = DatabaseFile(as_named_).path();
+    kept_ = KeptCopies(file_, as_named_);
 }
 
 void SqliteStore::check_not_in_use(const std::filesystem::path& folder) {
@@ -206,11 +249,14 @@ void SqliteStore::flush(const Record& record) {
     }
     try {
         claim_folder();
+        // A save finds its file anew: one that is gone has nothing left to copy.
         if (keep_found_ && std::filesystem::exists(file_)) {
             tell_of_copy(copy_found(), read_in_part_now);
         }
         keep_found_ = false;
-        past_damage(file_, [&] { write(record); });
+        if (const std::filesystem::path moved = past_damage(file_, [&] { write(record); }); !moved.empty()) {
+            tell_of_copy(moved, damaged_in_play);
+        }
         saved_ = record;
         trouble_.clear();
     } catch (const std::exception& error) {
@@ -224,10 +270,29 @@ void SqliteStore::keep_aside() {
     }
 }
 
-void SqliteStore::confirm(const Notice& notice) {
-    if (!notice.copy.empty()) {
-        kept_.confirm(notice.copy);
+std::optional<Notice> SqliteStore::next_notice() {
+    while (!notices_.empty()) {
+        Notice notice = std::move(notices_.front());
+        notices_.pop_front();
+        std::error_code unknown;
+        if (notice.copy.empty() || (std::filesystem::is_regular_file(notice.copy, unknown) &&
+                                    !KeptCopies::is_confirmed(notice.copy))) {
+            return notice;
+        }
     }
+    return std::nullopt;
+}
+
+std::vector<Notice> SqliteStore::take_notices() {
+    std::vector<Notice> notices;
+    while (std::optional<Notice> notice = next_notice()) {
+        notices.push_back(std::move(*notice));
+    }
+    return notices;
+}
+
+bool SqliteStore::confirm(const Notice& notice) {
+    return notice.copy.empty() || KeptCopies::confirm(notice.copy);
 }
 
 void SqliteStore::keep_found() {
@@ -241,7 +306,7 @@ void SqliteStore::keep_found() {
         // Each flush tries again, and saves nothing until a copy is made.
         notices_.push_back(
             {"Der Spielstand ließ sich nur zum Teil lesen und lässt sich nicht kopieren, denn " +
-                 why_not_written(error, "der Ordner") + '.' + stays_where_it_is("solange das so ist,"),
+                 in_words(error, file_) + '.' + stays_where_it_is("Bis eine Kopie gelingt,"),
              file_.parent_path().string()});
     }
 }
@@ -263,14 +328,13 @@ std::filesystem::path SqliteStore::copy_found() {
 }
 
 void SqliteStore::tell_of_copy(const std::filesystem::path& copy, const Telling& telling) {
-    if (kept_.is_confirmed(copy) || !told_.insert(copy).second) {
+    if (KeptCopies::is_confirmed(copy) || !told_.insert(copy).second) {
         return;
     }
     std::string text = telling.what_happened;
-    if (const std::string why = kept_.why_an_ok_would_be_lost(); !why.empty()) {
-        text +=
-            " Dieser Hinweis kommt beim nächsten Start wieder, denn dein OK lässt sich nicht speichern: " +
-            why + ".";
+    if (const std::string why = KeptCopies::why_an_ok_would_be_lost(copy); !why.empty()) {
+        text += " Dein OK lässt sich nicht speichern, denn " + why +
+                ". Deshalb kommt dieser Hinweis beim nächsten Start wieder.";
     }
     text += std::string(" ") + telling.it_lies + where_it_lies(copy);
     notices_.push_back({std::move(text), copy.parent_path().string(), copy});
@@ -289,16 +353,34 @@ void SqliteStore::claim_folder() {
 
 void SqliteStore::cannot_read(const std::exception& error) {
     report_trouble("lässt sich nicht laden und bleibt unverändert", error);
+    const std::string folder = file_.parent_path().string();
+    if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
+        // No start helps here, and there may be no game at all.
+        std::error_code unknown;
+        notices_.push_back({std::filesystem::exists(file_, unknown)
+                                ? "Der Spielstand lässt sich nicht laden, denn " + std::string(error.what()) +
+                                      '.' + stays_where_it_is("Solange der Ordner so heißt,")
+                                : "Plenvik kann keinen Spielstand speichern, denn " +
+                                      std::string(error.what()) + ". Der Spielstand gehört in diesen Ordner:",
+                            folder});
+        return;
+    }
     // Where there is no file, this run saves once it can, and there is no game to lose.
     std::error_code unknown;
-    if (std::filesystem::exists(file_, unknown) || unknown || dynamic_cast<const PathTooLong*>(&error)) {
-        // A damaged file is moved aside once it can be, and then this run saves.
-        const bool for_this_run = dynamic_cast<const StaysDamaged*>(&error) == nullptr;
-        notices_.push_back(
-            {"Der Spielstand lässt sich nicht laden: " + why_not_loaded(error) + '.' +
-                 stays_where_it_is(for_this_run ? "bis zum nächsten Start" : "solange das so ist,"),
-             file_.parent_path().string()});
+    const std::filesystem::file_status found = std::filesystem::symlink_status(file_, unknown);
+    if (!std::filesystem::exists(found) && (!unknown || unknown == std::errc::no_such_file_or_directory)) {
+        return;
     }
+    if (dynamic_cast<const StaysDamaged*>(&error) != nullptr) {
+        // A damaged file is moved aside once it can be, and then this run saves.
+        notices_.push_back({"Der Spielstand ist beschädigt und lässt sich nicht umbenennen, denn " +
+                                in_words(error, file_) + '.' + stays_where_it_is("Bis das gelingt,"),
+                            folder});
+        return;
+    }
+    notices_.push_back({"Der Spielstand lässt sich nicht laden, denn " + why_not_loaded(error) + '.' +
+                            stays_where_it_is("Bis zum nächsten Start"),
+                        folder});
 }
 
 void SqliteStore::read() {
@@ -306,18 +388,40 @@ void SqliteStore::read() {
     if (!std::filesystem::exists(file_)) {
         return;
     }
+    bool rows_not_taken = false;
+    try {
+        // Read as it was found, with what its journals hold, and with no byte of either changed.
+        Database look(file_, patience_at_start, Database::Opening::to_look);
+        check_integrity(look);
+        rows_not_taken = read_record(look).empty() && holds_rows(look);
+    } catch (const DatabaseDamaged&) {
+        // Where the game alone is whole, it is the journal beside it that does not fit, as another's would
+        // not.
+        journal_does_not_fit_ = has_journal(file_) && loads_whole_alone(file_);
+        throw;
+    }
+    // Known whole: now SQLite may write its journal into it. This takes the file's lock, as the look does
+    // not.
     Database database(file_, patience_at_start);
-    check_integrity(database);
     saved_ = read_record(database);
     may_replace_ = !saved_.empty();
     // Rows of which none could be taken would pass for no game at all, and the first save would go over them.
-    if (saved_.empty() && holds_rows(database)) {
+    if (rows_not_taken) {
         keep_found();
     }
 }
 
 void SqliteStore::write(const Record& record) {
     check_path_length(file_);
+    // A game that this run has not loaded, or one beside which a journal has come that no save of this run
+    // left, is looked at first: opened to write, it would take that journal in.
+    if ((!may_replace_ || has_journal(file_)) && std::filesystem::exists(file_)) {
+        Database look(file_, patience_in_play, Database::Opening::to_look);
+        check_integrity(look);
+        if (!read_record(look).empty() && !may_replace_) {
+            throw GameNotLoaded();
+        }
+    }
     // A connection of its own for each write sees the file as it is now: writable again, deleted, damaged.
     // It keeps the rollback journal, because a write-ahead log cannot be opened on a read-only disk.
     Database database(file_, patience_in_play);
@@ -336,7 +440,7 @@ void SqliteStore::report_trouble(std::string_view consequence, const std::except
         std::cerr << "Plenvik: Der Spielstand " << file_ << ' ' << consequence << " (" << cause.what()
                   << ").\n";
     }
-    trouble_ = "Der Spielstand wird nicht gespeichert: " + in_words(cause) + ".";
+    trouble_ = "Der Spielstand wird nicht gespeichert, denn " + in_words(cause, file_) + ".";
 }
 
 }  // namespace plenvik

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "database/file_lock.h"
@@ -22,8 +23,12 @@ public:
 };
 
 /// Keeps the record in plenvik.db, and never loses one:
-///  - A damaged file is moved aside, and a record that the game could not take whole is copied aside before
-///    anything else happens; a copy that cannot be made leaves the file in place, and this run saves nothing.
+///  - Nothing opens the file for writing, nor lets SQLite write a journal into it, until it is known to load
+///    whole. A damaged file is moved aside with its journals, as the very bytes that were found; a record
+///    that the game could not take whole is copied aside, with its journals, before anything else happens. A
+///    copy that cannot be made leaves the file in place, and this run saves nothing.
+///  - A link in the place of plenvik.db is followed once: the game, its copies and their notices are where it
+///    leads.
 ///  - A record that could not be read at the start is left alone; this run then saves nothing.
 ///  - A flush that fails leaves the last good record, and the next flush tries again.
 /// Each spell of trouble, and each file kept aside, gets one line on standard error. The player is told of
@@ -43,12 +48,17 @@ public:
     /// Copies the file as it was found aside, and tells where, before it is replaced.
     void keep_aside() override;
 
-    /// Each notice once a run: where a stored game is kept aside, for each copy whose OK the player has not
-    /// given; or why this run saves nothing.
-    std::vector<Notice> take_notices() { return std::exchange(notices_, {}); }
+    /// The next notice, each once a run: where a stored game is kept aside, for each copy whose OK the player
+    /// has not given; or why this run saves nothing. A copy is looked for again as its notice is taken, so
+    /// that no notice names one that is gone.
+    std::optional<Notice> next_notice();
 
-    /// The player has read the notice and pressed OK: a notice of a copy does not come back.
-    void confirm(const Notice& notice);
+    /// Every notice due now, as next_notice takes them.
+    std::vector<Notice> take_notices();
+
+    /// The player has read the notice and pressed OK: a notice of a copy does not come back. False where
+    /// the OK cannot be kept, and the notice comes back at the next start, as it says.
+    static bool confirm(const Notice& notice);
 
     /// Why saving fails, for the player and in German; empty while it works.
     const std::string& trouble() const { return trouble_; }
@@ -61,10 +71,13 @@ private:
         const char* it_lies;
     };
     static const Telling damaged_now;
+    static const Telling journal_not_fitting;
+    static const Telling damaged_in_play;
     static const Telling read_in_part_now;
     static const Telling kept_earlier;
 
     void claim_folder();
+    void resolve();
     void cannot_read(const std::exception& error);
     void read();
     void write(const Record& record);
@@ -73,15 +86,18 @@ private:
     void tell_of_copy(const std::filesystem::path& copy, const Telling& telling);
     void report_trouble(std::string_view consequence, const std::exception& cause);
 
-    std::filesystem::path file_;
-    FileLock lock_;  ///< On the folder, so that it holds while files in it are renamed.
+    std::filesystem::path as_named_;  ///< plenvik.db in the data folder.
+    std::filesystem::path file_;      ///< The stored game by the one name that SQLite opens it by.
+    FileLock lock_;                   ///< On the folder, so that it holds while files in it are renamed.
     KeptCopies kept_;
     Record saved_;
     bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
     bool keep_found_ = false;   ///< The file as it was found is to be copied aside before it is replaced.
     bool found_kept_ = false;   ///< It has been copied aside, or is to be.
+    bool journal_does_not_fit_ =
+        false;  ///< The file found damaged at the start is whole without its journals.
     std::set<std::filesystem::path> told_;
-    std::vector<Notice> notices_;
+    std::deque<Notice> notices_;
     std::string trouble_;
 };
 

@@ -47,12 +47,12 @@ Display::Display() {
     set_hints();
     const MutedStderr muted;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        graphics::throw_sdl_error("Es gibt keinen Bildschirm für das Fenster");
+        graphics::throw_sdl_error("Plenvik findet keinen Bildschirm für sein Fenster");
     }
     if (fell_back_on_no_screen()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(
-            "Es gibt keinen Bildschirm für das Fenster: weder X11 noch Wayland antwortet.");
+            "Plenvik findet keinen Bildschirm für sein Fenster: weder X11 noch Wayland antwortet.");
     }
     SDL_StopTextInput();
 }

@@ -108,13 +108,13 @@ void Game::serve_clocks() {
 }
 
 /// Stops at a request to end, which the next turn serves: what the player has not confirmed comes back at the
-/// next start.
+/// next start. Each notice is taken only as it is to show, so that it names what is there then.
 void Game::tell_player() {
-    for (const Notice& notice : store_.take_notices()) {
-        if (!show_message_box(asset_dir_, notice.text, notice.place)) {
+    while (const std::optional<Notice> notice = store_.next_notice()) {
+        if (!show_message_box(asset_dir_, notice->text, notice->place)) {
             return;
         }
-        store_.confirm(notice);
+        SqliteStore::confirm(*notice);
     }
     if (const auto notice = http_->take_notice()) {
         show_message_box(asset_dir_, notice->text, notice->place);

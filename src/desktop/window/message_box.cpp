@@ -1,6 +1,9 @@
 #include "desktop/window/message_box.h"
 
+#include <algorithm>
 #include <exception>
+#include <string_view>
+#include <utility>
 
 #include "desktop/graphics/typesetter.h"
 #include "desktop/window/display.h"
@@ -19,36 +22,41 @@ constexpr TextStyle place_style{.box = {20, 104, 480, 82}, .size = 18, .colour =
 constexpr TextStyle button_style{
     .box = {button.x, button.y, button.w, button.h}, .font = Font::display, .size = 22, .colour = 0x3A2100};
 
-enum class Answer { none, ok, end };
+/// Characters of a folder that its lines show whole, at the smallest size that the place is set in. A longer
+/// one is shown by its start and its end, which tell it from others, and the middle gives way.
+constexpr std::size_t longest_place = 150;
+constexpr std::string_view elided = "…";
 
-bool on_button(const SDL_MouseButtonEvent& release, Uint32 own_window) {
-    const SDL_Point point{release.x, release.y};
-    return release.windowID == own_window && release.button == SDL_BUTTON_LEFT &&
-           SDL_PointInRect(&point, &button) == SDL_TRUE;
+bool starts_character(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
 }
 
-/// A click that ends on the button, the key that presses it, or the close button of the notice's own window
-/// is the OK. A request to close the game's window, or to end, as a SIGTERM is, ends the game: the notice
-/// comes back at the next start.
-Answer answer_to(const SDL_Event& event, Uint32 own_window) {
-    switch (event.type) {
-        case SDL_QUIT:
-            return Answer::end;
-        case SDL_WINDOWEVENT:
-            if (event.window.event != SDL_WINDOWEVENT_CLOSE) {
-                return Answer::none;
-            }
-            return event.window.windowID == own_window ? Answer::ok : Answer::end;
-        case SDL_MOUSEBUTTONUP:
-            return on_button(event.button, own_window) ? Answer::ok : Answer::none;
-        case SDL_KEYDOWN:
-            return event.key.windowID == own_window &&
-                           (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-                       ? Answer::ok
-                       : Answer::none;
-        default:
-            return Answer::none;
+/// Where the `count`th character from the front (or, if negative, from the back) begins.
+std::size_t character_boundary(std::string_view text, std::ptrdiff_t count) {
+    if (count >= 0) {
+        std::size_t at = 0;
+        for (std::ptrdiff_t seen = 0; at < text.size() && (seen < count || !starts_character(text[at]));
+             ++at) {
+            seen += starts_character(text[at]) ? 1 : 0;
+        }
+        return at;
     }
+    std::size_t at = text.size();
+    for (std::ptrdiff_t seen = 0; at > 0 && seen < -count;) {
+        --at;
+        seen += starts_character(text[at]) ? 1 : 0;
+    }
+    return at;
+}
+
+std::size_t characters_in(std::string_view text) {
+    return static_cast<std::size_t>(std::ranges::count_if(text, starts_character));
+}
+
+bool on_button(const SDL_MouseButtonEvent& click, Uint32 own_window) {
+    const SDL_Point point{click.x, click.y};
+    return click.windowID == own_window && click.button == SDL_BUTTON_LEFT &&
+           SDL_PointInRect(&point, &button) == SDL_TRUE;
 }
 
 bool show_until_answered(SDL_Window& window, const Bitmap& picture) {
@@ -56,13 +64,16 @@ bool show_until_answered(SDL_Window& window, const Bitmap& picture) {
     const TextureHandle texture(
         SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h));
     SDL_UpdateTexture(texture.get(), nullptr, picture.pixel(0, 0), picture.pitch());
+    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer.get());
+    OkButton ok(SDL_GetWindowID(&window), SDL_GetTicks());
     SDL_Event event{};
     Answer answer = Answer::none;
     while (answer == Answer::none) {
         SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
         SDL_RenderPresent(renderer.get());
         if (SDL_WaitEventTimeout(&event, 250) != 0) {
-            answer = answer_to(event, SDL_GetWindowID(&window));
+            answer = ok.answer_to(event);
         }
     }
     if (answer == Answer::end) {
@@ -74,12 +85,53 @@ bool show_until_answered(SDL_Window& window, const Bitmap& picture) {
 
 }  // namespace
 
+OkButton::OkButton(Uint32 own_window, Uint32 shown_at) : own_window_(own_window), shown_at_(shown_at) {}
+
+Answer OkButton::answer_to(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return Answer::end;
+        case SDL_WINDOWEVENT:
+            if (event.window.event != SDL_WINDOWEVENT_CLOSE) {
+                return Answer::none;
+            }
+            return event.window.windowID == own_window_ ? Answer::ok : Answer::end;
+        case SDL_MOUSEBUTTONDOWN:
+            pressed_ = on_button(event.button, own_window_) && read(event.button.timestamp);
+            return Answer::none;
+        case SDL_MOUSEBUTTONUP:
+            return std::exchange(pressed_, false) && on_button(event.button, own_window_) ? Answer::ok
+                                                                                          : Answer::none;
+        case SDL_KEYDOWN:
+            return event.key.windowID == own_window_ && event.key.repeat == 0 && read(event.key.timestamp) &&
+                           (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                       ? Answer::ok
+                       : Answer::none;
+        default:
+            return Answer::none;
+    }
+}
+
+bool OkButton::read(Uint32 timestamp) const {
+    return timestamp >= shown_at_ + moment_to_read;
+}
+
+std::string shortened_place(const std::string& place) {
+    if (characters_in(place) <= longest_place) {
+        return place;
+    }
+    const auto half = static_cast<std::ptrdiff_t>((longest_place - 1) / 2);
+    return place.substr(0, character_boundary(place, half)) + std::string(elided) +
+           place.substr(character_boundary(place, -half));
+}
+
 Bitmap paint_message(Typesetter& typesetter, const std::string& message, const std::string& place) {
     Bitmap picture(box.w, box.h);
     picture.fill(box, 0x101A4A, 1);
     picture.fill(button, 0xFFC233, 1);
-    for (const Lettering& lettering : {Lettering{&message_style, message}, Lettering{&place_style, place},
-                                       Lettering{&button_style, "OK"}}) {
+    for (const Lettering& lettering :
+         {Lettering{&message_style, message}, Lettering{&place_style, shortened_place(place)},
+          Lettering{&button_style, "OK"}}) {
         picture.blend_stretched(typesetter.set(lettering), lettering.style->box, 1);
     }
     return picture;
