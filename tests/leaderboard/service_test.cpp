@@ -402,11 +402,17 @@ TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
         {folder.path() / "dangling",
          "is a symbolic link to " + (folder.path() / "nowhere").string() + ", which does not exist",
          Fault::link_to_nowhere},
+        {folder.path() / "open",
+         "may be read or written by others than its owner. Give its owner alone access, with chmod 600 " +
+             (folder.path() / "open").string(),
+         Fault::open_to_others},
     };
     mkfifo(std::get<0>(cases[0]).c_str(), 0600);
     std::filesystem::create_directory(std::get<0>(cases[1]));
     std::filesystem::permissions(std::get<0>(cases[1]), std::filesystem::perms::owner_all);
     std::filesystem::create_symlink(folder.path() / "nowhere", std::get<0>(cases[2]));
+    write_file(std::get<0>(cases[3]), std::string(64, '0'));
+    std::filesystem::permissions(std::get<0>(cases[3]), std::filesystem::perms{0644});
     if (geteuid() != 0) {  // The superuser reads even what no one may read.
         const std::filesystem::path unreadable = folder.path() / "unreadable";
         cases.emplace_back(unreadable, "cannot read " + unreadable.string() + ": Permission denied",
