@@ -192,7 +192,7 @@ KeyMade key_of(const DatabaseFile& database, const std::filesystem::path& named,
 /// SQLite opens no longer path, and says no more than that it cannot open the file.
 void refuse_a_path_too_long(const DatabaseFile& database) {
     if (const std::size_t length = database.path().string().size(); length > longest_database_path()) {
-        throw DatabaseError("its path, " + database.path().string() + ", is " + std::to_string(length) +
+        throw DatabaseError("its path is " + std::to_string(length) +
                             " characters long, and SQLite opens none longer than " +
                             std::to_string(longest_database_path()) +
                             " with its journals' names: move it to a folder with a shorter path");
@@ -216,8 +216,8 @@ void refuse_key_file_of_the_database(const DatabaseFile& database, const std::fi
             throw KeyFileUnusable(
                 KeyFileUnusable::Fault::not_a_key,
                 key_file.string() + ", named as the key file, is " +
-                    (part == database.path() ? "the database itself"
-                                             : "the database's journal " + part.string()) +
+                    (part == database.path() ? "the database itself" : "the database's journal") +
+                    (key == part ? "" : " " + part.string()) +
                     ", which SQLite takes for its own. Name a key file of its own with --key-file");
         }
     }
