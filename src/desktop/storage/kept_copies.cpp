@@ -93,7 +93,9 @@ std::vector<fs::path> copies_of(const fs::path& file) {
          entry.increment(unknown)) {
         const unsigned long number = number_of_copy(entry->path().filename().string(), prefix);
         std::error_code not_there;  // A link to nowhere is no copy, and ends no search.
-        if (number > 0 && entry->is_regular_file(not_there)) {
+        // Nor is a link to the stored game itself: it changes with every save.
+        if (number > 0 && entry->is_regular_file(not_there) &&
+            !fs::equivalent(entry->path(), file, not_there)) {
             copies.emplace_back(number, entry->path());
         }
     }
