@@ -93,8 +93,8 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
     setting_up.commit();
 }
 
-Contents Ranking::look_into(const DatabaseFile& file) {
-    Database looking(file, std::chrono::seconds(0), Database::Opening::to_look);
+Contents Ranking::look_into(const DatabaseFile& file, Database::Opening opening) {
+    Database looking(file, std::chrono::seconds(0), opening);
     refuse_damage(looking);
     refuse_foreign_schema(looking);
     const auto has_table = [&looking](std::string_view name) {

@@ -50,6 +50,8 @@ public:
         /// Reads the file with what its journal holds, and changes no byte of either nor makes a file beside
         /// them. A file with a journal is read from a copy of both among the system's temporary files.
         to_look,
+        /// As to_look, but reads the file alone, from a copy of it alone, as if no journal lay beside it.
+        alone,
     };
 
     /// A statement waits for another connection's lock no longer than `patience`.
@@ -84,10 +86,11 @@ private:
         void operator()(const std::filesystem::path* folder) const;
     };
 
-    /// Opens the file to look, as Opening::to_look says; returns SQLite's result.
-    int open_to_look(const DatabaseFile& file, sqlite3** connection);
-    /// Returns the copy of the file, in `copies_`, with a copy of its journal beside it.
-    std::filesystem::path copy_to_look_at(const DatabaseFile& file);
+    /// Opens the file to look, as Opening::to_look or Opening::alone says; returns SQLite's result.
+    int open_to_look(const DatabaseFile& file, Opening opening, sqlite3** connection);
+    /// Returns the copy of the file, in `copies_`, with a copy of its journal beside it unless it is to be
+    /// read alone.
+    std::filesystem::path copy_to_look_at(const DatabaseFile& file, Opening opening);
 
     /// The folder of the copies that a look reads, if it reads any. It goes after the connection to them.
     std::unique_ptr<const std::filesystem::path, RemoveAll> copies_;

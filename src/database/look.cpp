@@ -47,12 +47,13 @@ std::filesystem::path new_temporary_folder() {
 }
 
 /// Returns the copy of the file, beside which lie copies of its journals but the index, which SQLite makes
-/// anew.
-std::filesystem::path copy_with_journal(const DatabaseFile& file, const std::filesystem::path& folder) {
+/// anew; none where it is to be read alone.
+std::filesystem::path copy_with_journal(const DatabaseFile& file, const std::filesystem::path& folder,
+                                        Database::Opening opening) {
     std::filesystem::path copy = folder / file.path().filename();
     std::filesystem::copy_file(file.path(), copy);
     for (const std::string_view suffix : journal::holding_rows) {
-        if (exists(file, suffix)) {
+        if (opening != Database::Opening::alone && exists(file, suffix)) {
             std::filesystem::copy_file(file.with(suffix), copy.string() + std::string(suffix));
         }
     }
@@ -67,18 +68,18 @@ void Database::RemoveAll::operator()(const std::filesystem::path* folder) const 
     delete folder;
 }
 
-int Database::open_to_look(const DatabaseFile& file, sqlite3** connection) {
+int Database::open_to_look(const DatabaseFile& file, Opening opening, sqlite3** connection) {
     if (journal_written_in_at_open(file)) {
-        return sqlite3_open(copy_to_look_at(file).c_str(), connection);
+        return sqlite3_open(copy_to_look_at(file, opening).c_str(), connection);
     }
     return sqlite3_open_v2(uri_to_look_at(file).c_str(), connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                            nullptr);
 }
 
-std::filesystem::path Database::copy_to_look_at(const DatabaseFile& file) {
+std::filesystem::path Database::copy_to_look_at(const DatabaseFile& file, Opening opening) {
     try {
         copies_.reset(new std::filesystem::path(new_temporary_folder()));
-        return copy_with_journal(file, *copies_);
+        return copy_with_journal(file, *copies_, opening);
     } catch (const std::filesystem::filesystem_error& error) {
         const std::string journal =
             exists(file, journal::rollback)

@@ -83,26 +83,15 @@ bool has_journal(const std::filesystem::path& file) {
     });
 }
 
-/// Whether the file read without its journals holds a whole game: a look at a copy of it alone, among the
-/// temporary files.
+/// Whether the file read without its journals holds a whole game.
 bool loads_whole_alone(const std::filesystem::path& file) {
-    std::string folder = std::filesystem::temp_directory_path() / "plenvik-alone-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) {
+    try {
+        Database look(file, std::chrono::milliseconds(0), Database::Opening::alone);
+        check_integrity(look);
+        return !read_record(look).empty();
+    } catch (const std::exception&) {
         return false;
     }
-    bool whole = false;
-    try {
-        const std::filesystem::path alone = std::filesystem::path(folder) / file.filename();
-        std::filesystem::copy_file(file, alone);
-        Database look(alone, std::chrono::milliseconds(0), Database::Opening::to_look);
-        check_integrity(look);
-        whole = !read_record(look).empty();
-    } catch (const std::exception&) {
-        whole = false;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return whole;
 }
 
 /// A damaged file that cannot be moved aside, and so stays where it is.
