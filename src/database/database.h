@@ -114,6 +114,14 @@ private:
 /// How every name of a database put aside begins, before its number.
 std::string prefix_aside(const std::filesystem::path& file);
 
+/// What a name in the folder says of one put aside: its number, of nine digits at most, and what follows it
+/// (a journal's suffix, say); number 0 for a name that is none.
+struct NumberAside {
+    unsigned long number = 0;
+    std::string rest;
+};
+NumberAside number_aside(const std::string& name, const std::string& prefix);
+
 /// The name beside the file that move_aside and copy_aside would give it now: numbered past every name in its
 /// folder that one put aside has had, with whatever follows the number.
 std::filesystem::path name_aside(const std::filesystem::path& file);
