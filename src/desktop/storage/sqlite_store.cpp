@@ -388,15 +388,18 @@ void SqliteStore::read() {
         journal_does_not_fit_ = has_journal(file_) && loads_whole_alone(file_);
         throw;
     }
+    // Rows of which none could be taken would pass for no game at all, and the first save would go over them.
+    // Not known to load whole, they are kept as the bytes found, journals and all, before SQLite may write a
+    // journal into the file or remove it.
+    if (rows_not_taken) {
+        keep_found();
+        return;
+    }
     // Known whole: now SQLite may write its journal into it. This takes the file's lock, as the look does
     // not.
     Database database(file_, patience_at_start);
     saved_ = read_record(database);
     may_replace_ = !saved_.empty();
-    // Rows of which none could be taken would pass for no game at all, and the first save would go over them.
-    if (rows_not_taken) {
-        keep_found();
-    }
 }
 
 void SqliteStore::write(const Record& record) {
