@@ -88,6 +88,16 @@ std::vector<std::filesystem::path> DatabaseFile::parts() const {
 
 void DatabaseFile::refuse_unless_regular() const {
     for (const std::filesystem::path& part : parts()) {
+        // SQLite opens a journal by its own name and never through a link, and fails on one with no cause
+        // that the player could act on. A link to nowhere is told as such below.
+        std::error_code unknown;
+        if (part != path_ && std::filesystem::is_symlink(std::filesystem::symlink_status(part, unknown)) &&
+            std::filesystem::exists(part, unknown)) {
+            throw DatabaseNotAFile(part,
+                                   part.string() +
+                                       " is a symbolic link, which SQLite does not follow to a journal, "
+                                       "and holds no journal");
+        }
         struct stat status {};
         if (stat(part.c_str(), &status) == 0) {
             if (const std::string other = not_a_regular_file(part, status.st_mode); !other.empty()) {

@@ -54,7 +54,7 @@ public:
     std::vector<std::filesystem::path> parts() const;
 
     /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a
-    /// journal's name is a link to nowhere. Blocks on none.
+    /// journal's name is a link. Blocks on none.
     void refuse_unless_regular() const;
 
 private:

@@ -495,6 +495,15 @@ TEST(InProcessClient, TellsEveryCauseWithItsFolderAndFindsTheBoardWhereALinkLead
          "ihr passt. Räume rangliste.db-wal beiseite, dann öffnet sich die bisherige Rangliste wieder. Die "
          "Dateien der Rangliste liegen in diesem Ordner:",
          "."},
+        {"a journal that is a link to a file elsewhere",
+         [](const fs::path& folder) {
+             ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
+             write_file(folder / "journal elsewhere", "");
+             fs::create_symlink(folder / "journal elsewhere", folder / "rangliste.db-wal");
+         },
+         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db-wal ist keine normale Datei. Räume "
+         "rangliste.db-wal beiseite, dann öffnet sich die bisherige Rangliste wieder.",
+         "."},
         {"locked by another program",
          [&](const fs::path& folder) {
              locker.emplace(folder / "rangliste.db", 0s).execute("CREATE TABLE t (x)");
