@@ -149,15 +149,17 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
     index_.keep();
 }
 
-Contents Ranking::look_into(const DatabaseFile& file) {
-    Database looking(file, std::chrono::seconds(0), Database::Opening::to_look);
+Contents Ranking::look_into(const DatabaseFile& file, Database::Opening opening) {
+    Database looking(file, std::chrono::seconds(0), opening);
+    // Read alone, the file's findings are its own.
+    const std::string read_with = opening == Database::Opening::alone ? "" : as_read_with_journal(file);
     try {
         refuse_damage(looking);
         refuse_foreign_schema(looking);
     } catch (const ForeignSchema& foreign) {
-        throw ForeignSchema(as_read_with_journal(file) + foreign.what());
+        throw ForeignSchema(read_with + foreign.what());
     } catch (const DatabaseDamaged& damaged) {
-        throw DatabaseDamaged(as_read_with_journal(file) + damaged.what());
+        throw DatabaseDamaged(read_with + damaged.what());
     }
     Contents contents;
     if (has_table(looking, "key_check")) {

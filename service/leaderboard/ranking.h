@@ -52,8 +52,10 @@ public:
 
     /// Reads them without changing a byte of the file or its journals, and without taking what a journal
     /// holds into the file: none of it may change before its key is known to be the right one. Throws
-    /// DatabaseDamaged where SQLite's quick check finds the file damaged, and ForeignSchema.
-    static Contents look_into(const DatabaseFile& file);
+    /// DatabaseDamaged where SQLite's quick check finds the file damaged, and ForeignSchema. Opening::alone
+    /// reads the file as if no journal lay beside it.
+    static Contents look_into(const DatabaseFile& file,
+                              Database::Opening opening = Database::Opening::to_look);
 
     /// Whether every row lies under `id_hash`, read as look_into reads.
     static bool holds_no_row_but(const DatabaseFile& file, const std::string& id_hash);

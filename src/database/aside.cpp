@@ -91,19 +91,6 @@ void copy_whole(const std::filesystem::path& from, const std::filesystem::path& 
 /// The largest number that a name put aside has: nine digits.
 constexpr unsigned long largest_number = 999'999'999;
 
-/// The number of a name that begins as one put aside of `file`, whatever follows the number; 0 for another.
-unsigned long number_aside(const std::string& name, const std::string& prefix) {
-    if (!name.starts_with(prefix)) {
-        return 0;
-    }
-    const std::size_t digits = name.find_first_not_of("0123456789", prefix.size());
-    const std::size_t end = digits == std::string::npos ? name.size() : digits;
-    if (end == prefix.size() || end - prefix.size() > 9) {
-        return 0;
-    }
-    return std::stoul(name.substr(prefix.size(), end - prefix.size()));
-}
-
 /// Every name in the folder that one put aside of a file has had.
 std::vector<std::filesystem::path> parts_aside(const std::filesystem::path& folder,
                                                const std::string& prefix) {
@@ -111,7 +98,7 @@ std::vector<std::filesystem::path> parts_aside(const std::filesystem::path& fold
     std::error_code unknown;
     for (std::filesystem::directory_iterator entry(folder, unknown), end; !unknown && entry != end;
          entry.increment(unknown)) {
-        if (number_aside(entry->path().filename().string(), prefix) > 0) {
+        if (number_aside(entry->path().filename().string(), prefix).number > 0) {
             parts.push_back(entry->path());
         }
     }
@@ -147,6 +134,18 @@ std::string prefix_aside(const std::filesystem::path& file) {
     return file.filename().string() + ".damaged-";
 }
 
+NumberAside number_aside(const std::string& name, const std::string& prefix) {
+    if (!name.starts_with(prefix)) {
+        return {};
+    }
+    const std::size_t digits = name.find_first_not_of("0123456789", prefix.size());
+    const std::size_t end = digits == std::string::npos ? name.size() : digits;
+    if (end == prefix.size() || end - prefix.size() > 9) {
+        return {};
+    }
+    return {std::stoul(name.substr(prefix.size(), end - prefix.size())), name.substr(end)};
+}
+
 std::filesystem::path name_aside(const std::filesystem::path& file) {
     // Past every name that a copy, its journals, its draft or its OK have had: a new copy never takes over
     // what an older one left, such as its OK.
@@ -155,7 +154,7 @@ std::filesystem::path name_aside(const std::filesystem::path& file) {
     std::error_code unknown;
     for (std::filesystem::directory_iterator entry(file.parent_path(), unknown), end;
          !unknown && entry != end; entry.increment(unknown)) {
-        taken.insert(number_aside(entry->path().filename().string(), prefix));
+        taken.insert(number_aside(entry->path().filename().string(), prefix).number);
     }
     if (unknown && unknown != std::errc::no_such_file_or_directory) {
         throw std::filesystem::filesystem_error("read folder", file.parent_path(), unknown);

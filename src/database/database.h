@@ -48,8 +48,11 @@ public:
         /// Creates a missing file, and opens a write-protected one for reading.
         to_write,
         /// Reads the file with what its journal holds, and changes no byte of either nor makes a file beside
-        /// them. A file with a journal is read from a copy of both among the system's temporary files.
+        /// them. A file with a log is read in memory; one with a rollback journal, from a copy of both among
+        /// the system's temporary files.
         to_look,
+        /// As to_look, but reads the file alone, in memory where a journal lies beside it, as if none did.
+        alone,
     };
 
     /// A statement waits for another connection's lock no longer than `patience`.
@@ -88,8 +91,8 @@ private:
         void operator()(const std::filesystem::path* folder) const;
     };
 
-    /// Opens the file to look, as Opening::to_look says; returns SQLite's result.
-    int open_to_look(const DatabaseFile& file, sqlite3** connection);
+    /// Opens the file to look, as Opening::to_look or Opening::alone says; returns SQLite's result.
+    int open_to_look(const DatabaseFile& file, Opening opening, sqlite3** connection);
     /// Returns the copy of the file, in `copies_`, with a copy of its journal beside it.
     std::filesystem::path copy_to_look_at(const DatabaseFile& file);
 
@@ -114,6 +117,14 @@ private:
 
 /// How every name of a database put aside begins, before its number.
 std::string prefix_aside(const std::filesystem::path& file);
+
+/// What a name in the folder says of one put aside: its number, of nine digits at most, and what follows it
+/// (a journal's suffix, say); number 0 for a name that is none.
+struct NumberAside {
+    unsigned long number = 0;
+    std::string rest;
+};
+NumberAside number_aside(const std::string& name, const std::string& prefix);
 
 /// The name beside the file that move_aside and copy_aside would give it now: numbered past every name in its
 /// folder that one put aside has had, with whatever follows the number.

@@ -55,9 +55,9 @@ std::filesystem::path copy_with_journal(const DatabaseFile& file, const std::fil
     return copy;
 }
 
-/// Reads the file with its log in memory, so that no copy of its rows is left behind, however the look ends.
-int open_with_wal_in_memory(const DatabaseFile& file, sqlite3** connection) {
-    std::string image = with_wal_read_in(file.path(), file.with(journal::wal));
+/// Reads an image of the database in memory, so that no copy of its rows is left behind, however the look
+/// ends.
+int open_in_memory(std::string image, sqlite3** connection) {
     if (image.size() > write_version_at + 1) {
         // An image in memory has no log of its own; marked so, SQLite reads it as a rollback database.
         image[write_version_at] = image[write_version_at + 1] = 1;
@@ -76,6 +76,21 @@ int open_with_wal_in_memory(const DatabaseFile& file, sqlite3** connection) {
                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
 }
 
+/// Reads the file in memory: with what its log holds, or alone.
+int open_in_memory(const DatabaseFile& file, Database::Opening opening, sqlite3** connection) {
+    try {
+        return open_in_memory(opening == Database::Opening::alone
+                                  ? bytes_of(file.path())
+                                  : with_wal_read_in(file.path(), file.with(journal::wal)),
+                              connection);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw DatabaseError("cannot read " + file.path().string() +
+                                (opening == Database::Opening::alone ? "" : " with its log") + ": " +
+                                error.code().message(),
+                            error.code());
+    }
+}
+
 }  // namespace
 
 void Database::RemoveAll::operator()(const std::filesystem::path* folder) const {
@@ -84,18 +99,13 @@ void Database::RemoveAll::operator()(const std::filesystem::path* folder) const 
     delete folder;
 }
 
-int Database::open_to_look(const DatabaseFile& file, sqlite3** connection) {
-    if (exists(file, journal::rollback)) {
+int Database::open_to_look(const DatabaseFile& file, Opening opening, sqlite3** connection) {
+    const bool with_rollback_journal = exists(file, journal::rollback);
+    if (with_rollback_journal && opening == Opening::to_look) {
         return sqlite3_open(copy_to_look_at(file).c_str(), connection);
     }
-    if (exists(file, journal::wal)) {
-        try {
-            return open_with_wal_in_memory(file, connection);
-        } catch (const std::filesystem::filesystem_error& error) {
-            throw DatabaseError(
-                "cannot read " + file.path().string() + " with its log: " + error.code().message(),
-                error.code());
-        }
+    if (with_rollback_journal || exists(file, journal::wal)) {
+        return open_in_memory(file, opening, connection);
     }
     return sqlite3_open_v2(uri_to_look_at(file).c_str(), connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                            nullptr);

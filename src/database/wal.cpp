@@ -151,9 +151,13 @@ WalReading read_wal(const std::filesystem::path& wal) {
     return read(contents(wal)).reading;
 }
 
+std::string bytes_of(const std::filesystem::path& file) {
+    const std::vector<unsigned char> bytes = contents(file);
+    return {bytes.begin(), bytes.end()};
+}
+
 std::string with_wal_read_in(const std::filesystem::path& database, const std::filesystem::path& wal) {
-    const std::vector<unsigned char> file = contents(database);
-    std::string image(file.begin(), file.end());
+    std::string image = bytes_of(database);
     const std::vector<unsigned char> log = contents(wal);
     const Read read_in = read(log);
     if (read_in.frames.empty()) {

@@ -480,6 +480,28 @@ TEST(InProcessClient, TellsEveryCauseWithItsFolderAndFindsTheBoardWhereALinkLead
          "Programms. Benenne sie um, dann beginnt eine neue Rangliste. Die Dateien der Rangliste "
          "liegen in diesem Ordner:",
          "."},
+        {"another program's journal beside it",
+         [](const fs::path& folder) {
+             ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
+             Database other(folder / "other.db", 0s);
+             other.execute("PRAGMA journal_mode = WAL");
+             other.execute("PRAGMA wal_autocheckpoint = 0");
+             other.execute("CREATE TABLE player (x)");
+             fs::copy_file(folder / "other.db-wal", folder / "rangliste.db-wal");
+         },
+         "Die Rangliste lässt sich nicht öffnen, denn neben rangliste.db liegt ein Journal, das nicht zu "
+         "ihr passt. Räume rangliste.db-wal beiseite, dann öffnet sich die bisherige Rangliste wieder. Die "
+         "Dateien der Rangliste liegen in diesem Ordner:",
+         "."},
+        {"a journal that is a link to a file elsewhere",
+         [](const fs::path& folder) {
+             ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
+             write_file(folder / "journal elsewhere", "");
+             fs::create_symlink(folder / "journal elsewhere", folder / "rangliste.db-wal");
+         },
+         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db-wal ist keine normale Datei. Räume "
+         "rangliste.db-wal beiseite, dann öffnet sich die bisherige Rangliste wieder.",
+         "."},
         {"locked by another program",
          [&](const fs::path& folder) {
              ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));

@@ -621,6 +621,32 @@ TEST_F(StoredGame, AGameNotReadWholeIsCopiedBeforeItsNoticeNamesItAndFoundAgainN
     EXPECT_THAT(SqliteStore(folder).take_notices(), IsEmpty());
 }
 
+TEST_F(StoredGame, AGameNotReadWholeIsCopiedAlsoWhereALinkToItLiesUnderACopysName) {
+    const std::vector<std::pair<const char*, void (*)(const fs::path&, const fs::path&)>> links{
+        {"a second hard link", [](const fs::path& to, const fs::path& at) { fs::create_hard_link(to, at); }},
+        {"a symbolic link", [](const fs::path& to, const fs::path& at) { fs::create_symlink(to, at); }},
+    };
+    for (const auto& [kind, make_link] : links) {
+        SqliteStore(folder).flush(old_game);
+        const std::string found = read_file(file);
+        make_link(file, copy(1));
+        {
+            SqliteStore store(folder);
+            store.keep_aside();
+            const std::vector<Notice> notices = store.take_notices();
+            store.flush(new_game);
+            ASSERT_EQ(notices.size(), 1U) << kind;
+            EXPECT_TRUE(read_file(notices.front().copy) == found)
+                << kind << ": the copy that the notice names holds the game as it was found";
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path() != file) {
+                fs::remove(entry.path());
+            }
+        }
+    }
+}
+
 TEST_F(StoredGame, AGameNotReadWholeThatCannotBeCopiedStaysUntouchedAndNothingIsSaved) {
     const std::string found = read_file(file);
     std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0644});

@@ -171,8 +171,14 @@ const std::vector<State>& states() {
 /// The files of the data folder. The OK of copy 2 is whatever holds it: its own name, or the file of OKs
 /// that earlier versions kept.
 const std::vector<std::string> files{
-    "plenvik.db",           "plenvik.db-wal",          "plenvik.db-journal",
-    "plenvik.db.damaged-1", "plenvik.db.damaged-2.ok", "hinweise.db",
+    "plenvik.db",
+    "plenvik.db-wal",
+    "plenvik.db-journal",
+    "plenvik.db-shm",
+    "plenvik.db.damaged-1",
+    "plenvik.db.damaged-1-journal",
+    "plenvik.db.damaged-2.ok",
+    "hinweise.db",
 };
 
 bool holds_the_ok(const std::string& file) {
@@ -223,6 +229,9 @@ std::set<fs::path> copies_beside(const fs::path& game) {
     return copies;
 }
 
+/// The player's game as the folder holds it before the case befalls it.
+enum class Game { whole, not_read_whole };
+
 /// What one start tells, and how it ends.
 struct Run {
     Record loaded;
@@ -232,8 +241,8 @@ struct Run {
 /// The broken promises of one case, each in a line.
 class Walk {
 public:
-    Walk(Place place, std::string file, const State& state, Moment moment)
-        : place_(std::move(place)), file_(std::move(file)), state_(state), moment_(moment) {}
+    Walk(Place place, Game game, std::string file, const State& state, Moment moment)
+        : place_(std::move(place)), game_(game), file_(std::move(file)), state_(state), moment_(moment) {}
 
     std::vector<std::string> run() {
         make_folder();
@@ -291,6 +300,11 @@ private:
                 static_cast<std::int64_t>(status.st_size),
                 static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec);
             fs::remove(place_.data / "plenvik.db.damaged-2.ok");
+        }
+        if (game_ == Game::not_read_whole) {
+            // Rows of which none can be taken: the start keeps a copy of the game before it saves.
+            Database(place_.game(), 0s).execute("UPDATE record SET value = zeroblob(4)");
+            contents_.game = read_file(place_.game());
         }
         fs::permissions(place_.data, fs::perms{0700});
     }
@@ -432,6 +446,7 @@ private:
     void fail(const std::string& what) { broken_.push_back(what); }
 
     Place place_;
+    Game game_;
     std::string file_;
     const State& state_;
     Moment moment_;
@@ -443,7 +458,7 @@ private:
 };
 
 /// Runs the case in a process of its own, as an ordinary user, so that permissions bind and a hang is seen.
-std::vector<std::string> walk(const std::string& file, const State& state, Moment moment) {
+std::vector<std::string> walk(Game game, const std::string& file, const State& state, Moment moment) {
     const TempFolder temp;
     const Place place{temp.path() / "data", temp.path() / "elsewhere"};
     std::cout.flush();
@@ -462,7 +477,7 @@ std::vector<std::string> walk(const std::string& file, const State& state, Momen
         }
         alarm(30);
         try {
-            for (const std::string& broken : Walk(place, file, state, moment).run()) {
+            for (const std::string& broken : Walk(place, game, file, state, moment).run()) {
                 std::cout << broken << std::endl;
             }
         } catch (const std::exception& error) {
@@ -482,19 +497,22 @@ std::vector<std::string> walk(const std::string& file, const State& state, Momen
 
 TEST(DataFolder, HoldsItsPromisesWhateverBefallsEachFileAtEachMoment) {
     int cases = 0;
-    for (const std::string& file : files) {
-        for (const State& state : states()) {
-            for (const Moment moment :
-                 {Moment::between_starts, Moment::killed_while_copying, Moment::killed_during_notice,
-                  Moment::killed_after_ok, Moment::full_disk, Moment::read_only_folder}) {
-                ++cases;
-                for (const std::string& broken : walk(file, state, moment)) {
-                    ADD_FAILURE() << file << ", " << state.name << ", " << name_of(moment) << ": " << broken;
+    for (const Game game : {Game::whole, Game::not_read_whole}) {
+        for (const std::string& file : files) {
+            for (const State& state : states()) {
+                for (const Moment moment :
+                     {Moment::between_starts, Moment::killed_while_copying, Moment::killed_during_notice,
+                      Moment::killed_after_ok, Moment::full_disk, Moment::read_only_folder}) {
+                    ++cases;
+                    for (const std::string& broken : walk(game, file, state, moment)) {
+                        ADD_FAILURE() << (game == Game::whole ? "" : "a game not read whole, ") << file
+                                      << ", " << state.name << ", " << name_of(moment) << ": " << broken;
+                    }
                 }
             }
         }
     }
-    EXPECT_EQ(cases, 6 * 11 * 6);
+    EXPECT_EQ(cases, 2 * 8 * 11 * 6);
 }
 
 }  // namespace

@@ -54,6 +54,29 @@ std::string key_trouble(const std::exception& error, const std::string& key_file
 
 constexpr std::string_view its_files_lie = " Die Dateien der Rangliste liegen in diesem Ordner:";
 
+/// What the player does about a journal beside the board that keeps it closed.
+std::string put_journal_aside(const std::string& journal) {
+    return " Räume " + journal + " beiseite, dann öffnet sich die bisherige Rangliste wieder.";
+}
+
+/// The name of a journal beside the board where the board, read alone, is a whole board: then it is the
+/// journal, another program's say, that does not fit. Empty otherwise.
+std::string journal_not_fitting(const std::filesystem::path& board) {
+    for (const std::string_view suffix : journal::holding_rows) {
+        const std::filesystem::path journal = board.string() + std::string(suffix);
+        std::error_code unknown;
+        if (std::filesystem::exists(std::filesystem::symlink_status(journal, unknown))) {
+            try {
+                leaderboard::Ranking::look_into(DatabaseFile(board), Database::Opening::alone);
+                return journal.filename().string();
+            } catch (const DatabaseError&) {
+                return {};
+            }
+        }
+    }
+    return {};
+}
+
 /// Why the board's own files cannot serve, up to the folder.
 std::string files_trouble(const std::exception& error, const std::filesystem::path& board) {
     if (dynamic_cast<const leaderboard::DatabaseInUse*>(&error) != nullptr) {
@@ -64,12 +87,15 @@ std::string files_trouble(const std::exception& error, const std::filesystem::pa
     if (const auto* not_a_file = dynamic_cast<const DatabaseNotAFile*>(&error)) {
         const std::string name = not_a_file->file().filename().string();
         return name + " ist keine normale Datei." +
-               (not_a_file->file() == board
-                    ? " Benenne " + name + " um, dann beginnt eine neue Rangliste."
-                    : " Räume " + name + " beiseite, dann öffnet sich die bisherige Rangliste wieder.") +
+               (not_a_file->file() == board ? " Benenne " + name + " um, dann beginnt eine neue Rangliste."
+                                            : put_journal_aside(name)) +
                std::string(its_files_lie);
     }
     if (dynamic_cast<const leaderboard::ForeignSchema*>(&error) != nullptr) {
+        if (const std::string journal = journal_not_fitting(board); !journal.empty()) {
+            return "neben " + board.filename().string() + " liegt ein Journal, das nicht zu ihr passt." +
+                   put_journal_aside(journal) + std::string(its_files_lie);
+        }
         return board.filename().string() +
                " ist die Datenbank eines anderen Programms. Benenne sie um, dann beginnt eine neue "
                "Rangliste." +

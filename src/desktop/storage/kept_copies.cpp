@@ -30,15 +30,6 @@ fs::path ok_of(const fs::path& copy) {
     return copy.string() + std::string(ok_suffix);
 }
 
-/// The number of a copy's name, or 0 if the name is not one of a copy of the file.
-unsigned long number_of_copy(const std::string& name, std::string_view prefix) {
-    if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 9 ||
-        !std::ranges::all_of(name.substr(prefix.size()), [](char c) { return c >= '0' && c <= '9'; })) {
-        return 0;
-    }
-    return std::stoul(name.substr(prefix.size()));
-}
-
 bool has_table(Database& database, const char* name) {
     return database.query("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", name).step();
 }
@@ -91,9 +82,11 @@ std::vector<fs::path> copies_of(const fs::path& file) {
     std::error_code unknown;
     for (fs::directory_iterator entry(file.parent_path(), unknown), end; !unknown && entry != end;
          entry.increment(unknown)) {
-        const unsigned long number = number_of_copy(entry->path().filename().string(), prefix);
+        const auto [number, rest] = number_aside(entry->path().filename().string(), prefix);
         std::error_code not_there;  // A link to nowhere is no copy, and ends no search.
-        if (number > 0 && entry->is_regular_file(not_there)) {
+        // Nor is a link to the stored game itself: it changes with every save.
+        if (number > 0 && rest.empty() && entry->is_regular_file(not_there) &&
+            !fs::equivalent(entry->path(), file, not_there)) {
             copies.emplace_back(number, entry->path());
         }
     }

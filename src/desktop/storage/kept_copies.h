@@ -9,7 +9,8 @@ namespace plenvik {
 class Database;
 
 /// The copies of a stored game that lie beside it under the names that move_aside gives, the first made
-/// first: regular files only, so that a folder or a link to nowhere under such a name is no copy.
+/// first: regular files only, so that a folder, a link to nowhere or a link to the game itself under such a
+/// name is no copy.
 std::vector<std::filesystem::path> copies_of(const std::filesystem::path& file);
 
 /// Which copies of the stored game the player has confirmed. The copies that lie in the folder are what is to

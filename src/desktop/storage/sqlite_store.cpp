@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -83,26 +82,15 @@ bool has_journal(const std::filesystem::path& file) {
     });
 }
 
-/// Whether the file read without its journals holds a whole game: a look at a copy of it alone, among the
-/// temporary files.
+/// Whether the file read without its journals holds a whole game.
 bool loads_whole_alone(const std::filesystem::path& file) {
-    std::string folder = std::filesystem::temp_directory_path() / "plenvik-alone-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) {
+    try {
+        Database look(file, std::chrono::milliseconds(0), Database::Opening::alone);
+        check_integrity(look);
+        return !read_record(look).empty();
+    } catch (const std::exception&) {
         return false;
     }
-    bool whole = false;
-    try {
-        const std::filesystem::path alone = std::filesystem::path(folder) / file.filename();
-        std::filesystem::copy_file(file, alone);
-        Database look(alone, std::chrono::milliseconds(0), Database::Opening::to_look);
-        check_integrity(look);
-        whole = !read_record(look).empty();
-    } catch (const std::exception&) {
-        whole = false;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return whole;
 }
 
 /// A damaged file that cannot be moved aside, and so stays where it is.
@@ -400,15 +388,18 @@ void SqliteStore::read() {
         journal_does_not_fit_ = has_journal(file_) && loads_whole_alone(file_);
         throw;
     }
+    // Rows of which none could be taken would pass for no game at all, and the first save would go over them.
+    // Not known to load whole, they are kept as the bytes found, journals and all, before SQLite may write a
+    // journal into the file or remove it.
+    if (rows_not_taken) {
+        keep_found();
+        return;
+    }
     // Known whole: now SQLite may write its journal into it. This takes the file's lock, as the look does
     // not.
     Database database(file_, patience_at_start);
     saved_ = read_record(database);
     may_replace_ = !saved_.empty();
-    // Rows of which none could be taken would pass for no game at all, and the first save would go over them.
-    if (rows_not_taken) {
-        keep_found();
-    }
 }
 
 void SqliteStore::write(const Record& record) {
