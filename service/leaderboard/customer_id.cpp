@@ -111,8 +111,8 @@ IdKey parse_key(const fs::path& file, std::string_view text) {
     return key;
 }
 
-/// What a named draft of the key file is called: the key file's name, the id of the process that writes it,
-/// and a part of its own.
+/// What a named draft of the key file begins with: the key file's name and the id of the process that
+/// writes it.
 std::string draft_name_of(const fs::path& file, pid_t writer) {
     return file.filename().string() + ".draft-" + std::to_string(writer) + "-";
 }
@@ -134,85 +134,24 @@ void clear_drafts_of_the_dead(const fs::path& folder, const fs::path& file) {
     }
 }
 
-/// Where the file system has them, an unnamed file, so that a kill leaves no draft; elsewhere, or where it
-/// cannot be linked into place, a draft under a name of its own. Readable by its owner alone.
-struct Draft {
-    enum class Kind { unnamed, named };
-
-    Draft(const fs::path& file, Kind kind) : folder(file.parent_path().empty() ? "." : file.parent_path()) {
-        if (kind == Kind::unnamed) {
-            descriptor = Descriptor(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-            return;
-        }
-        name = (folder / draft_name_of(file, getpid())).string() + "XXXXXX";
-        descriptor = Descriptor(mkostemp(name.data(), O_CLOEXEC));
-        if (!descriptor) {
-            throw std::system_error(errno, std::generic_category(),
-                                    "cannot make a key file beside " + file.string());
-        }
-    }
-    Draft(const Draft&) = delete;
-    Draft& operator=(const Draft&) = delete;
-    ~Draft() {
-        if (!name.empty()) {
-            unlink(name.c_str());
-        }
-    }
-
-    /// Writes the whole text, so that it would survive a crash. Throws std::system_error.
-    void write_whole(const fs::path& file, const std::string& text) const {
-        if (write(descriptor.get(), text.data(), text.size()) != std::ssize(text) ||
-            fsync(descriptor.get()) != 0) {
-            throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
-        }
-    }
-
-    /// Links an unnamed file into place: through /proc, else by its descriptor, which asks for a right that
-    /// the superuser has. False where neither can be done, as in a chroot without /proc.
-    bool link_unnamed(const fs::path& file) const {
-        const std::string unnamed = "/proc/self/fd/" + std::to_string(descriptor.get());
-        return linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-               (errno == ENOENT && linkat(descriptor.get(), "", AT_FDCWD, file.c_str(), AT_EMPTY_PATH) == 0);
-    }
-
-    /// Gives the whole draft the file's name, unless another process has just done so for its own; says
-    /// which. Throws std::system_error where neither is so.
-    bool link_as(const fs::path& file) const {
-        const bool linked = link(name.c_str(), file.c_str()) == 0;
-        if (!linked && errno != EEXIST) {
-            throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
-        }
-        return linked;
-    }
-
-    fs::path folder;
-    std::string name;  ///< Empty for an unnamed file.
-    Descriptor descriptor;
-};
-
-/// Written whole before it is linked in place, so that no one reads half a key, and of two services that
-/// start at once both keep the one that came first. Says whether this one did.
+/// Written whole before it is linked in place, readable by its owner alone, so that no one reads half a key,
+/// and of two services that start at once both keep the one that came first. Says whether this one did.
 bool write_new_key(const fs::path& file) {
     IdKey key{};
     fill_at_random(key);
     const std::string text = in_hexadecimal(key) + '\n';
+    const fs::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    clear_drafts_of_the_dead(folder, file);
     bool linked = false;
-    const Draft unnamed(file, Draft::Kind::unnamed);
-    clear_drafts_of_the_dead(unnamed.folder, file);
-    if (unnamed.descriptor) {
-        unnamed.write_whole(file, text);
-        linked = unnamed.link_unnamed(file);
-        if (!linked && errno == EEXIST) {
-            return false;
-        }
-    }
-    if (!linked) {
-        const Draft named(file, Draft::Kind::named);
-        named.write_whole(file, text);
-        linked = named.link_as(file);
+    try {
+        linked = write_whole_file(
+            file, 0600, folder / (draft_name_of(file, getpid()) + "key"),
+            [&](const Descriptor& draft) { write_all(draft, text.data(), text.size(), file); });
+    } catch (const fs::filesystem_error& error) {
+        throw std::system_error(error.code(), "cannot write " + file.string());
     }
     // Rows stored under a key that a power cut then took would be lost to their players.
-    sync_folder(unnamed.folder);
+    sync_folder(folder);
     return linked;
 }
 

@@ -18,73 +18,37 @@
 namespace plenvik {
 namespace {
 
-/// What a copy is drafted under where the file system cannot make it unnamed, until it is whole.
+/// What a copy is drafted under, until it is whole, where it cannot be made without a name.
 constexpr std::string_view draft_suffix = ".part";
 
 [[noreturn]] void fail(const char* what, const std::filesystem::path& file) {
     throw std::filesystem::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
 }
 
-void write_all(const Descriptor& target, const char* bytes, std::size_t count,
-               const std::filesystem::path& to) {
-    while (count > 0) {
-        const ssize_t written = write(target.get(), bytes, count);
-        if (written < 0) {
-            fail("write", to);
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-}
-
 /// Not std::filesystem::copy_file, which reports a copy that a full disk cut short as an input/output
-/// error. The copy has no name until it is whole and synced, so that a kill or a full disk leaves none of
-/// it under `to`; where the file system has no unnamed files, it is drafted under `to` and ".part".
+/// error. The copy has its name only once it is whole and synced, so that a kill or a full disk leaves none
+/// of it under `to`.
 void copy_whole(const std::filesystem::path& from, const std::filesystem::path& to) {
     const Descriptor source = Descriptor::open(from, O_RDONLY);
     struct stat status {};
     if (fstat(source.get(), &status) != 0) {
         fail("stat", from);
     }
-    const mode_t mode = status.st_mode & 0777;
-    Descriptor target(::open(to.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    const std::filesystem::path draft = to.string() + std::string(draft_suffix);
-    const bool unnamed = static_cast<bool>(target);
-    if (!unnamed) {
-        if (errno != EOPNOTSUPP && errno != EISDIR) {
-            fail("open", to);
+    const auto copy_into = [&](const Descriptor& target) {
+        if (lseek(source.get(), 0, SEEK_SET) != 0) {
+            fail("seek", from);
         }
-        target = Descriptor::open(draft, O_WRONLY | O_CREAT | O_EXCL, mode);
-    }
-    try {
         std::array<char, 65536> block{};
-        for (;;) {
-            const ssize_t got = read(source.get(), block.data(), block.size());
+        for (ssize_t got = 0; (got = read(source.get(), block.data(), block.size())) != 0;) {
             if (got < 0) {
                 fail("read", from);
             }
-            if (got == 0) {
-                break;
-            }
             write_all(target, block.data(), static_cast<std::size_t>(got), to);
         }
-        if (fsync(target.get()) != 0) {
-            fail("fsync", to);
-        }
-        // A link, unlike a rename, never takes the place of a file that lies under the name already.
-        const std::string self = "/proc/self/fd/" + std::to_string(target.get());
-        if (linkat(AT_FDCWD, unnamed ? self.c_str() : draft.c_str(), AT_FDCWD, to.c_str(),
-                   unnamed ? AT_SYMLINK_FOLLOW : 0) != 0) {
-            fail("link", to);
-        }
-    } catch (const std::filesystem::filesystem_error&) {
-        if (!unnamed) {
-            unlink(draft.c_str());
-        }
-        throw;
-    }
-    if (!unnamed) {
-        unlink(draft.c_str());
+    };
+    if (!write_whole_file(to, status.st_mode & 0777, to.string() + std::string(draft_suffix), copy_into)) {
+        errno = EEXIST;
+        fail("link", to);
     }
 }
 
