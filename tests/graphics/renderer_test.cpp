@@ -316,6 +316,32 @@ TEST(Typesetter, DrawsEachCharacterAsAReaderSeesItWithOneFont) {
     }
 }
 
+TEST(Typesetter, DrawsEachByteThatIsNotUtf8AsOneSignWrappedOrNot) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    // Broken bytes: a stray one, an overlong slash, an overlong one of three bytes, half of a surrogate pair,
+    // a code beyond Unicode, and a character cut short before a space.
+    for (const auto& [broken, bytes] : std::vector<std::pair<std::string, std::size_t>>{
+             {"\xFF", 1},
+             {"\xC0\xAF", 2},
+             {"\xE0\x80\xAF", 3},
+             {"\xED\xA0\x80", 3},
+             {"\xF4\x90\x80\x80", 4},
+             {"\xE2\x82", 2},
+         }) {
+        std::string signs;
+        for (std::size_t i = 0; i < bytes; ++i) {
+            signs += "\uFFFD";
+        }
+        for (const bool wraps : {false, true}) {
+            const graphics::TextStyle style{.box = {0, 0, 480, 82}, .size = 18, .wraps = wraps};
+            EXPECT_TRUE(pixels_of(typesetter.set({&style, "abc" + broken + " end"})) ==
+                        pixels_of(typesetter.set({&style, "abc" + signs + " end"})))
+                << testing::PrintToString(broken) << (wraps ? ", wrapped," : "") << " is not drawn as "
+                << bytes << " signs";
+        }
+    }
+}
+
 /// How far right of the middle of its ink the ink of a bitmap weighs, as a share of the ink's width.
 double lean_of(const graphics::Bitmap& bitmap) {
     const Ink ink = ink_of(bitmap);

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,21 +33,21 @@ std::size_t longest_text(const TextStyle& style) {
            (style.wraps ? in_box(style.box.height, smallest_size) : 1);
 }
 
-bool starts_character(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-}
-
-/// Cut between two characters, so that the last one is not broken.
+/// At most `longest` characters, cut between two of them. A byte that is not UTF-8 is written as the sign for
+/// one, as `code_points` reads it, so that SDL_ttf, HarfBuzz and the runs count the same characters: SDL_ttf
+/// would otherwise wrap an overlong or a surrogate's bytes as one and draw them as three, beyond its lines.
 std::string printable(const std::string& text, std::size_t longest) {
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size(); ++end) {
-        if (starts_character(text[end]) && ++characters > longest) {
-            break;
+    const std::vector<CodePoint> points = code_points(text);
+    std::string result;
+    for (const CodePoint& point : std::span(points).first(std::min(longest, points.size()))) {
+        if (!point.valid) {
+            result += "\uFFFD";
+        } else if (point.code < ' ') {
+            result += ' ';
+        } else {
+            result.append(text, point.begin, point.end - point.begin);
         }
     }
-    std::string result = text.substr(0, end);
-    std::ranges::replace_if(
-        result, [](unsigned char byte) { return byte < ' '; }, ' ');
     return result;
 }
 
