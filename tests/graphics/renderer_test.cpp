@@ -415,6 +415,24 @@ TEST(Typesetter, CentresEveryLineOfAWrappedTextAndBeginsItWithItsFirstWord) {
     }
 }
 
+TEST(Typesetter, KeepsTheBeginningOfALineTooWideForItsBoxOnTheSideWhereItsReadersBegin) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    constexpr graphics::TextStyle narrow{.box = {0, 0, 60, 20}, .size = 18, .align = graphics::Align::left};
+    // Each too wide for the box at the smallest size, yet not cut short before it is set; and another letter
+    // of its script.
+    for (const auto& [text, other] : std::vector<std::pair<std::string, std::string>>{
+             {"Wolfgang Amadeus Mozart Prag", "x"},
+             {"שלום עולם שלום עולם עולם", "ק"},
+             {"مرحبا مرحبا مرحبا مرحبا", "ك"},
+         }) {
+        const Pixels drawn = pixels_of(typesetter.set({&narrow, text}));
+        EXPECT_TRUE(drawn != pixels_of(typesetter.set({&narrow, other + text})))
+            << text << ": its beginning is cut off";
+        EXPECT_TRUE(drawn == pixels_of(typesetter.set({&narrow, text + other})))
+            << text << ": its end is shown";
+    }
+}
+
 TEST(Typesetter, BreaksANameTooWideForItsLineAfterASlashThatFits) {
     graphics::Typesetter typesetter(asset_dir / "fonts");
     constexpr graphics::TextStyle one_line{.box = {0, 0, 6000, 100}, .size = 18};

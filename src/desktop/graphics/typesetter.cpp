@@ -107,6 +107,11 @@ public:
 
     TTF_Font* face() const { return face_; }
 
+    /// Whether the text is read from right to left, as its outermost runs are, which have the lowest level.
+    bool begins_at_right() const {
+        return !runs_.empty() && std::ranges::min(runs_, {}, &Run::level).level % 2 == 1;
+    }
+
     void set_size(int size) const {
         for (TTF_Font* font : fonts()) {
             TTF_SetFontSize(font, size);
@@ -302,9 +307,12 @@ SurfaceHandle render_to_fit(const Setting& setting, const TextStyle& style, cons
     }
 }
 
-/// A text that is still too wide keeps its beginning.
-int left_edge(Align align, int spare_width) {
-    if (align == Align::left || spare_width < 0) {
+/// A text that is still too wide keeps its beginning, which for one read from right to left is at its right.
+int left_edge(Align align, int spare_width, bool begins_at_right) {
+    if (spare_width < 0) {
+        return begins_at_right ? spare_width : 0;
+    }
+    if (align == Align::left) {
         return 0;
     }
     return align == Align::centre ? spare_width / 2 : spare_width;
@@ -380,7 +388,7 @@ Bitmap Typesetter::set(const Lettering& lettering) {
     Bitmap box(static_cast<int>(style.box.width * resolution),
                static_cast<int>(style.box.height * resolution));
     if (const SurfaceHandle lines = render_to_fit(setting, style, box.bounds())) {
-        box.copy(Bitmap(*lines), {left_edge(style.align, box.width() - lines->w),
+        box.copy(Bitmap(*lines), {left_edge(style.align, box.width() - lines->w, setting.begins_at_right()),
                                   top_edge(setting.face(), box.height() - lines->h), lines->w, lines->h});
     }
     return box;
