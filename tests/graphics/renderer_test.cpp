@@ -316,6 +316,32 @@ TEST(Typesetter, DrawsEachCharacterAsAReaderSeesItWithOneFont) {
     }
 }
 
+TEST(Typesetter, DrawsEachByteThatIsNotUtf8AsOneSignWrappedOrNot) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    // Broken bytes: a stray one, an overlong slash, an overlong one of three bytes, half of a surrogate pair,
+    // a code beyond Unicode, and a character cut short before a space.
+    for (const auto& [broken, bytes] : std::vector<std::pair<std::string, std::size_t>>{
+             {"\xFF", 1},
+             {"\xC0\xAF", 2},
+             {"\xE0\x80\xAF", 3},
+             {"\xED\xA0\x80", 3},
+             {"\xF4\x90\x80\x80", 4},
+             {"\xE2\x82", 2},
+         }) {
+        std::string signs;
+        for (std::size_t i = 0; i < bytes; ++i) {
+            signs += "\uFFFD";
+        }
+        for (const bool wraps : {false, true}) {
+            const graphics::TextStyle style{.box = {0, 0, 480, 82}, .size = 18, .wraps = wraps};
+            EXPECT_TRUE(pixels_of(typesetter.set({&style, "abc" + broken + " end"})) ==
+                        pixels_of(typesetter.set({&style, "abc" + signs + " end"})))
+                << testing::PrintToString(broken) << (wraps ? ", wrapped," : "") << " is not drawn as "
+                << bytes << " signs";
+        }
+    }
+}
+
 /// How far right of the middle of its ink the ink of a bitmap weighs, as a share of the ink's width.
 double lean_of(const graphics::Bitmap& bitmap) {
     const Ink ink = ink_of(bitmap);
@@ -386,6 +412,24 @@ TEST(Typesetter, CentresEveryLineOfAWrappedTextAndBeginsItWithItsFirstWord) {
         // More spaces than a line holds.
         EXPECT_TRUE(pixels_of(typesetter.set({&style, std::string(100, ' ') + text})) == pixels_of(lines))
             << "leading spaces move it: " << text;
+    }
+}
+
+TEST(Typesetter, KeepsTheBeginningOfALineTooWideForItsBoxOnTheSideWhereItsReadersBegin) {
+    graphics::Typesetter typesetter(asset_dir / "fonts");
+    constexpr graphics::TextStyle narrow{.box = {0, 0, 60, 20}, .size = 18, .align = graphics::Align::left};
+    // Each too wide for the box at the smallest size, yet not cut short before it is set; and another letter
+    // of its script.
+    for (const auto& [text, other] : std::vector<std::pair<std::string, std::string>>{
+             {"Wolfgang Amadeus Mozart Prag", "x"},
+             {"שלום עולם שלום עולם עולם", "ק"},
+             {"مرحبا مرحبا مرحبا مرحبا", "ك"},
+         }) {
+        const Pixels drawn = pixels_of(typesetter.set({&narrow, text}));
+        EXPECT_TRUE(drawn != pixels_of(typesetter.set({&narrow, other + text})))
+            << text << ": its beginning is cut off";
+        EXPECT_TRUE(drawn == pixels_of(typesetter.set({&narrow, text + other})))
+            << text << ": its end is shown";
     }
 }
 

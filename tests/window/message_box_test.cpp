@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,42 @@ TEST(NoticeWindow, ShowsTheStartAndTheEndOfAFolderTooLongForItsLines) {
     std::string other_start = folder;
     other_start[1] = 'x';
     EXPECT_TRUE(differ(shown, paint_message(typesetter, message, other_start))) << "its start is not shown";
+}
+
+/// A character of two or three bytes, written so, since a sign of direction in a literal would turn the
+/// source round for a reader.
+std::string utf8_of(char32_t code) {
+    const auto continuation = [](char32_t bits) { return static_cast<char>(0x80 | (bits & 0x3F)); };
+    if (code < 0x800) {
+        return {static_cast<char>(0xC0 | code >> 6), continuation(code)};
+    }
+    return {static_cast<char>(0xE0 | code >> 12), continuation(code >> 6), continuation(code)};
+}
+
+TEST(NoticeWindow, ShowsTheFoldersOfAPlaceInTheirOrderWhateverSignsOfDirectionOneOfThemHolds) {
+    graphics::Typesetter typesetter(std::filesystem::path(PLENVIK_ASSET_DIR) / "fonts");
+    const std::string message = "Der Spielstand war beschädigt, deshalb beginnst du mit einem neuen.";
+    const Bitmap plain = paint_message(typesetter, message, "/home/anna/plenvik");
+    // Each of them, at the end of a folder's name, would turn round or move what follows in the place; the
+    // marks at the start would set the whole place from right to left.
+    for (const auto& [sign, codes, at_start] : std::vector<std::tuple<std::string, std::u32string, bool>>{
+             {"RLO", U"\u202E", false},
+             {"RLE", U"\u202B", false},
+             {"RLI", U"\u2067", false},
+             {"LRO", U"\u202D", false},
+             {"PDI and RLO", U"\u2069\u202E", false},
+             {"RLM", U"\u200F", true},
+             {"ALM", U"\u061C", true},
+         }) {
+        std::string bytes;
+        for (const char32_t code : codes) {
+            bytes += utf8_of(code);
+        }
+        const std::string place =
+            at_start ? "/" + bytes + "home/anna/plenvik" : "/home/anna" + bytes + "/plenvik";
+        EXPECT_FALSE(differ(plain, paint_message(typesetter, message, place)))
+            << sign << " moves a folder of the place";
+    }
 }
 
 SDL_Event mouse(Uint32 type, Uint32 at, int x, int y, Uint32 window = 7) {

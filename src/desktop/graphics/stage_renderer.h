@@ -19,7 +19,7 @@ namespace plenvik {
 class StageRenderer {
 public:
     /// `asset_dir` is share/games/plenvik. Throws std::runtime_error, naming the file, if a picture or a font
-    /// is missing or broken. No file is read after this.
+    /// is missing or broken. No picture is read after this, and a fallback font only once a text needs it.
     StageRenderer(SDL_Renderer& renderer, const std::filesystem::path& asset_dir);
 
     StageRenderer(const StageRenderer&) = delete;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,21 +33,21 @@ std::size_t longest_text(const TextStyle& style) {
            (style.wraps ? in_box(style.box.height, smallest_size) : 1);
 }
 
-bool starts_character(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-}
-
-/// Cut between two characters, so that the last one is not broken.
+/// At most `longest` characters, cut between two of them. A byte that is not UTF-8 is written as the sign for
+/// one, as `code_points` reads it, so that SDL_ttf, HarfBuzz and the runs count the same characters: SDL_ttf
+/// would otherwise wrap an overlong or a surrogate's bytes as one and draw them as three, beyond its lines.
 std::string printable(const std::string& text, std::size_t longest) {
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size(); ++end) {
-        if (starts_character(text[end]) && ++characters > longest) {
-            break;
+    const std::vector<CodePoint> points = code_points(text);
+    std::string result;
+    for (const CodePoint& point : std::span(points).first(std::min(longest, points.size()))) {
+        if (!point.valid) {
+            result += "\uFFFD";
+        } else if (point.code < ' ') {
+            result += ' ';
+        } else {
+            result.append(text, point.begin, point.end - point.begin);
         }
     }
-    std::string result = text.substr(0, end);
-    std::ranges::replace_if(
-        result, [](unsigned char byte) { return byte < ' '; }, ' ');
     return result;
 }
 
@@ -105,6 +106,11 @@ public:
     }
 
     TTF_Font* face() const { return face_; }
+
+    /// Whether the text is read from right to left, as its outermost runs are, which have the lowest level.
+    bool begins_at_right() const {
+        return !runs_.empty() && std::ranges::min(runs_, {}, &Run::level).level % 2 == 1;
+    }
 
     void set_size(int size) const {
         for (TTF_Font* font : fonts()) {
@@ -301,9 +307,12 @@ SurfaceHandle render_to_fit(const Setting& setting, const TextStyle& style, cons
     }
 }
 
-/// A text that is still too wide keeps its beginning.
-int left_edge(Align align, int spare_width) {
-    if (align == Align::left || spare_width < 0) {
+/// A text that is still too wide keeps its beginning, which for one read from right to left is at its right.
+int left_edge(Align align, int spare_width, bool begins_at_right) {
+    if (spare_width < 0) {
+        return begins_at_right ? spare_width : 0;
+    }
+    if (align == Align::left) {
         return 0;
     }
     return align == Align::centre ? spare_width / 2 : spare_width;
@@ -379,7 +388,7 @@ Bitmap Typesetter::set(const Lettering& lettering) {
     Bitmap box(static_cast<int>(style.box.width * resolution),
                static_cast<int>(style.box.height * resolution));
     if (const SurfaceHandle lines = render_to_fit(setting, style, box.bounds())) {
-        box.copy(Bitmap(*lines), {left_edge(style.align, box.width() - lines->w),
+        box.copy(Bitmap(*lines), {left_edge(style.align, box.width() - lines->w, setting.begins_at_right()),
                                   top_edge(setting.face(), box.height() - lines->h), lines->w, lines->h});
     }
     return box;

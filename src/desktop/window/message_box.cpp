@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "desktop/graphics/characters.h"
 #include "desktop/graphics/typesetter.h"
 #include "desktop/window/display.h"
 
@@ -51,6 +52,32 @@ std::size_t character_boundary(std::string_view text, std::ptrdiff_t count) {
 
 std::size_t characters_in(std::string_view text) {
     return static_cast<std::size_t>(std::ranges::count_if(text, starts_character));
+}
+
+/// An invisible letter that runs from left to right.
+constexpr std::string_view left_to_right_mark = "\u200E";
+
+/// The signs of direction, which a name may hold and never shows: the marks, and those that open or close a
+/// stretch of another direction.
+bool is_direction_sign(char32_t code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
+/// The folders stand from left to right in the order of the path, whatever their letters: the place begins,
+/// and each slash stands, between two marks of that direction, so that no right-to-left name or number
+/// moves past a slash. The signs of direction in the place are left out, since one could turn round or move
+/// what follows it beyond its folder, or turn the whole place round.
+std::string folders_in_order(const std::string& place) {
+    std::string shown(left_to_right_mark);
+    for (const CodePoint& point : code_points(place)) {
+        if (point.code == '/') {
+            shown.append(left_to_right_mark).append("/").append(left_to_right_mark);
+        } else if (!is_direction_sign(point.code)) {
+            shown.append(place, point.begin, point.end - point.begin);
+        }
+    }
+    return shown;
 }
 
 bool on_button(const SDL_MouseButtonEvent& click, Uint32 own_window) {
@@ -118,11 +145,11 @@ bool OkButton::read(Uint32 timestamp) const {
 
 std::string shortened_place(const std::string& place) {
     if (characters_in(place) <= longest_place) {
-        return place;
+        return folders_in_order(place);
     }
     const auto half = static_cast<std::ptrdiff_t>((longest_place - 1) / 2);
-    return place.substr(0, character_boundary(place, half)) + std::string(elided) +
-           place.substr(character_boundary(place, -half));
+    return folders_in_order(place.substr(0, character_boundary(place, half)) + std::string(elided) +
+                            place.substr(character_boundary(place, -half)));
 }
 
 Bitmap paint_message(Typesetter& typesetter, const std::string& message, const std::string& place) {

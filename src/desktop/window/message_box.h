@@ -42,7 +42,8 @@ private:
     bool pressed_ = false;
 };
 
-/// The place as the notice shows it: whole, or for a folder too long for its lines its start and its end.
+/// The place as the notice shows it: whole, or for a folder too long for its lines its start and its end; its
+/// folders from left to right, whatever their letters.
 std::string shortened_place(const std::string& place);
 
 /// The notice as its window shows it: the message, the place below it in three lines at most, and the OK.
