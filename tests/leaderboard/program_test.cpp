@@ -768,6 +768,13 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db", {"--key-file", "key"}};
          },
          "key, named as the key file, is the database itself"},
+        {"named through a link, with its key file named as a journal beside the link",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "real");
+             fs::create_symlink("real/r.db", folder / "link.db");
+             return Start{folder / "link.db", {"--key-file", folder / "link.db-wal"}};
+         },
+         "link.db-wal, named as the key file, is where a journal of "},
     };
     int number = 0;
     for (const Refusal& refusal : cases) {
