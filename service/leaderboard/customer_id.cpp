@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <span>
 #include <stdexcept>
 #include <system_error>
@@ -18,6 +17,7 @@
 
 #include "database/database_file.h"
 #include "database/descriptor.h"
+#include "database/left_by_the_dead.h"
 #include "leaderboard/text.h"
 
 namespace plenvik::leaderboard {
@@ -111,27 +111,11 @@ IdKey parse_key(const fs::path& file, std::string_view text) {
     return key;
 }
 
-/// What a named draft of the key file is called: the key file's name, the id of the process that writes it,
-/// and a part of its own.
-std::string draft_name_of(const fs::path& file, pid_t writer) {
-    return file.filename().string() + ".draft-" + std::to_string(writer) + "-";
-}
-
-/// A named draft holds the secret key too; one whose writer was killed is cleared, and none of a writer that
-/// still runs, which may be another service about to link its own.
-void clear_drafts_of_the_dead(const fs::path& folder, const fs::path& file) {
-    const std::string start = file.filename().string() + ".draft-";
-    std::error_code unknown;
-    for (const auto& entry : fs::directory_iterator(folder, unknown)) {
-        const std::string name = entry.path().filename().string();
-        int writer = 0;
-        const char* first = name.data() + start.size();
-        if (name.starts_with(start) &&
-            std::from_chars(first, name.data() + name.size(), writer).ec == std::errc{} && writer > 0 &&
-            kill(writer, 0) != 0 && errno == ESRCH) {
-            fs::remove(entry.path(), unknown);
-        }
-    }
+/// What a named draft of the key file is called before the part of its own: the key file's name, and then
+/// the id of the process that writes it. A named draft holds the secret key too; one whose writer was killed
+/// is cleared, and none of a writer that still runs, which may be another service about to link its own.
+std::string drafts_of(const fs::path& file) {
+    return file.filename().string() + ".draft-";
 }
 
 /// Where the file system has them, an unnamed file, so that a kill leaves no draft; elsewhere, or where it
@@ -144,7 +128,7 @@ struct Draft {
             descriptor = Descriptor(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
             return;
         }
-        name = (folder / draft_name_of(file, getpid())).string() + "XXXXXX";
+        name = (folder / name_of_this_process(drafts_of(file))).string() + "XXXXXX";
         descriptor = Descriptor(mkostemp(name.data(), O_CLOEXEC));
         if (!descriptor) {
             throw std::system_error(errno, std::generic_category(),
@@ -198,7 +182,7 @@ bool write_new_key(const fs::path& file) {
     const std::string text = in_hexadecimal(key) + '\n';
     bool linked = false;
     const Draft unnamed(file, Draft::Kind::unnamed);
-    clear_drafts_of_the_dead(unnamed.folder, file);
+    remove_what_the_dead_left(unnamed.folder, drafts_of(file));
     if (unnamed.descriptor) {
         unnamed.write_whole(file, text);
         linked = unnamed.link_unnamed(file);

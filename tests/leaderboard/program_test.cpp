@@ -404,23 +404,52 @@ TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
 }
 
 /// A start that is killed as it looks into the journal leaves no copy of the rows behind.
+/// As a kill during an edit of a database in rollback mode leaves it, such as a start killed while it
+/// switches the file to write-ahead logging: SQLite must copy the edit cut off to read the rows without
+/// changing a byte.
+void cut_off_an_edit_in_rollback_mode(const std::filesystem::path& database) {
+    ChildProcess writer([&database] {
+        Database writing(database, 1s);
+        writing.execute("PRAGMA journal_mode = DELETE");
+        writing.execute("PRAGMA cache_size = 1");
+        writing.execute("BEGIN");
+        writing.execute("UPDATE player SET name = name || 'x'");
+        _exit(0);  // As a kill would.
+    });
+    writer.wait();
+}
+
 TEST_F(KilledService, LeavesNoCopyOfItsRowsAmongTheTemporaryFilesHoweverItsStartsAreKilled) {
-    const TempFolder temporary;
-    const char* before = getenv("TMPDIR");
-    setenv("TMPDIR", temporary.path().c_str(), 1);
-    for (int kill = 0; kill < 40; ++kill) {
-        ChildProcess starting([this] {
-            execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", "0", "--db", database.c_str(), nullptr);
-        });
-        std::this_thread::sleep_for(std::chrono::microseconds(250 * kill));
-        starting.end(SIGKILL);
+    for (const bool edit_cut_off : {false, true}) {
+        SCOPED_TRACE(edit_cut_off ? "an edit cut off in rollback mode" : "the log of a kill");
+        if (edit_cut_off) {
+            cut_off_an_edit_in_rollback_mode(database);
+            ASSERT_TRUE(std::filesystem::exists(database.string() + "-journal"));
+        }
+        const TempFolder temporary;
+        const char* before = getenv("TMPDIR");
+        setenv("TMPDIR", temporary.path().c_str(), 1);
+        for (int kill = 0; kill < 40; ++kill) {
+            ChildProcess starting([this] {
+                execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", "0", "--db", database.c_str(), nullptr);
+            });
+            std::this_thread::sleep_for(std::chrono::microseconds(250 * kill));
+            starting.end(SIGKILL);
+        }
+        if (!edit_cut_off) {
+            EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
+        }
+        {
+            // SQLite reads an edit cut off only from a copy with a name, which a kill leaves: the next start
+            // clears the copies of starts that no longer run.
+            ServiceProcess started(database);
+            const httplib::Result after = httplib::Client("127.0.0.1", started.port()).Get(page_request(11));
+            ASSERT_TRUE(after);
+            EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
+        }
+        before != nullptr ? setenv("TMPDIR", before, 1) : unsetenv("TMPDIR");
+        EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
     }
-    before != nullptr ? setenv("TMPDIR", before, 1) : unsetenv("TMPDIR");
-    EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
-    ServiceProcess started(database);
-    const httplib::Result after = httplib::Client("127.0.0.1", started.port()).Get(page_request(11));
-    ASSERT_TRUE(after);
-    EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
 }
 
 /// Hides /proc from this process, as many a chroot does, and takes away the right to link a file by its
