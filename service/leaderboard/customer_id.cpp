@@ -60,6 +60,10 @@ std::string in_hexadecimal(std::span<const unsigned char> bytes) {
 /// Databases depend on it: it must never change.
 constexpr std::string_view checked_text = "plenvik-rangliste key check";
 
+/// What the operator does about a key file that holds no key.
+constexpr std::string_view put_the_key_back =
+    ": put the key's backup in its place, or name it with --key-file";
+
 /// The start of what `file` holds, if it is a regular file that only its owner may read. Opened without
 /// waiting, so that a named pipe in its place cannot hold up the start.
 std::string read_private_file(const fs::path& file, int descriptor) {
@@ -68,7 +72,7 @@ std::string read_private_file(const fs::path& file, int descriptor) {
         cannot_read(file, errno);
     }
     if (std::string other = not_a_regular_file(file, status.st_mode); !other.empty()) {
-        throw KeyFileUnusable(Fault::not_a_regular_file, other);
+        throw KeyFileUnusable(Fault::not_a_regular_file, other + std::string(put_the_key_back));
     }
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         throw KeyFileUnusable(Fault::open_to_others, file.string() +
@@ -87,7 +91,7 @@ std::string read_private_file(const fs::path& file, int descriptor) {
 /// For a key file that cannot be opened: none if nothing is there, and otherwise why not.
 std::optional<IdKey> no_key(const fs::path& file, int error) {
     if (std::string dangling = link_to_nowhere(file); error == ENOENT && !dangling.empty()) {
-        throw KeyFileUnusable(Fault::link_to_nowhere, dangling);
+        throw KeyFileUnusable(Fault::link_to_nowhere, dangling + std::string(put_the_key_back));
     }
     if (error != ENOENT) {
         cannot_read(file, error);
@@ -105,8 +109,9 @@ IdKey parse_key(const fs::path& file, std::string_view text) {
         good = std::from_chars(digits, digits + 2, key[i], 16).ptr == digits + 2;
     }
     if (!good) {
-        throw KeyFileUnusable(Fault::not_a_key,
-                              file.string() + " does not hold a key of 64 hexadecimal digits");
+        throw KeyFileUnusable(
+            Fault::not_a_key,
+            file.string() + " does not hold a key of 64 hexadecimal digits" + std::string(put_the_key_back));
     }
     return key;
 }

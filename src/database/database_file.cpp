@@ -160,15 +160,20 @@ void DatabaseFile::refuse_unless_regular() const {
                                              ? link +
                                                    ", and SQLite opens no journal through a link: "
                                                    "put the journal itself in its place"
-                                             : dangling + ", and holds no journal");
+                                             : dangling +
+                                                   ", and holds no journal: remove the link, or put the "
+                                                   "journal that it names in its place");
         }
         struct stat status {};
         if (stat(part.c_str(), &status) != 0) {
             continue;
         }
         if (const std::string other = not_a_regular_file(part, status.st_mode); !other.empty()) {
-            throw DatabaseNotAFile(
-                part, other + (is_journal ? ", and holds no journal" : ", and holds no database"));
+            // What lies there holds nothing of the database, so moving it aside loses nothing.
+            throw DatabaseNotAFile(part, other + (is_journal ? ", and holds no journal: move it aside, which "
+                                                               "loses no row"
+                                                             : ", and holds no database: move it aside, or "
+                                                               "name the database by another path"));
         }
     }
 }

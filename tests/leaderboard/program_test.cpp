@@ -750,8 +750,9 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              fs::create_symlink("gone/r.db-wal", folder / "r.db-wal");
              return Start{folder / "r.db"};
          },
-         "r.db-wal is a symbolic link to gone/r.db-wal, which does not exist, and holds no journal. Nothing "
-         "was changed."},
+         "r.db-wal is a symbolic link to gone/r.db-wal, which does not exist, and holds no journal: remove "
+         "the "
+         "link, or put the journal that it names in its place. Nothing was changed."},
         {"with its list of tables damaged",
          [](const fs::path& folder) {
              leave_served(folder / "r.db");
@@ -767,7 +768,16 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              mkfifo((folder / "r.db").c_str(), 0600);
              return Start{folder / "r.db"};
          },
-         "r.db is not a regular file but a named pipe, and holds no database. Nothing was changed."},
+         "r.db is not a regular file but a named pipe, and holds no database: move it aside, or name the "
+         "database by another path. Nothing was changed."},
+        {"with a folder in place of its log",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "r.db-wal");
+             return Start{folder / "r.db"};
+         },
+         "r.db-wal is not a regular file but a folder, and holds no journal: move it aside, which loses no "
+         "row. "
+         "Nothing was changed."},
         {"named by a second hard link, beside which the journal of the first is not",
          [](const fs::path& folder) {
              fs::create_directories(folder / "d");
