@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "database/database.h"
+#include "leaderboard/as_nobody.h"
 #include "leaderboard/requests.h"
 #include "leaderboard/served_folder.h"
 #include "leaderboard/service.h"
@@ -450,6 +451,33 @@ TEST_F(KilledService, LeavesNoCopyOfItsRowsAmongTheTemporaryFilesHoweverItsStart
         before != nullptr ? setenv("TMPDIR", before, 1) : unsetenv("TMPDIR");
         EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
     }
+}
+
+// In the temporary folder, which all may write, a folder under the name of a killed start's copies may be
+// another user's, who can change the links in it while it is removed.
+TEST_F(KilledService, LeavesAnotherUsersFolderAmongTheTemporaryFilesAlone) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser may make a folder that another user owns";
+    }
+    ChildProcess gone([] { _exit(0); });
+    const pid_t dead = gone.id();
+    gone.wait();
+    const TempFolder temporary;
+    const std::filesystem::path theirs =
+        temporary.path() / ("plenvik-look-" + std::to_string(dead) + "-theirs");
+    std::filesystem::create_directory(theirs);
+    write_file(theirs / "note", "kept");
+    give_to_nobody(theirs);
+    give_to_nobody(theirs / "note");
+    cut_off_an_edit_in_rollback_mode(database);
+    const char* before = getenv("TMPDIR");
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    {
+        const ServiceProcess started(database);
+        EXPECT_NE(started.port(), 0);
+    }
+    before != nullptr ? setenv("TMPDIR", before, 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(read_file(theirs / "note"), "kept");
 }
 
 /// Hides /proc from this process, as many a chroot does, and takes away the right to link a file by its
