@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <span>
 #include <stdexcept>
 #include <system_error>
@@ -18,6 +17,7 @@
 
 #include "database/database_file.h"
 #include "database/descriptor.h"
+#include "database/left_by_the_dead.h"
 #include "leaderboard/text.h"
 
 namespace plenvik::leaderboard {
@@ -60,6 +60,10 @@ std::string in_hexadecimal(std::span<const unsigned char> bytes) {
 /// Databases depend on it: it must never change.
 constexpr std::string_view checked_text = "plenvik-rangliste key check";
 
+/// What the operator does about a key file that holds no key.
+constexpr std::string_view put_the_key_back =
+    ": put the key's backup in its place, or name it with --key-file";
+
 /// The start of what `file` holds, if it is a regular file that only its owner may read. Opened without
 /// waiting, so that a named pipe in its place cannot hold up the start.
 std::string read_private_file(const fs::path& file, int descriptor) {
@@ -68,7 +72,7 @@ std::string read_private_file(const fs::path& file, int descriptor) {
         cannot_read(file, errno);
     }
     if (std::string other = not_a_regular_file(file, status.st_mode); !other.empty()) {
-        throw KeyFileUnusable(Fault::not_a_regular_file, other);
+        throw KeyFileUnusable(Fault::not_a_regular_file, other + std::string(put_the_key_back));
     }
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         throw KeyFileUnusable(Fault::open_to_others, file.string() +
@@ -87,7 +91,7 @@ std::string read_private_file(const fs::path& file, int descriptor) {
 /// For a key file that cannot be opened: none if nothing is there, and otherwise why not.
 std::optional<IdKey> no_key(const fs::path& file, int error) {
     if (std::string dangling = link_to_nowhere(file); error == ENOENT && !dangling.empty()) {
-        throw KeyFileUnusable(Fault::link_to_nowhere, dangling);
+        throw KeyFileUnusable(Fault::link_to_nowhere, dangling + std::string(put_the_key_back));
     }
     if (error != ENOENT) {
         cannot_read(file, error);
@@ -105,33 +109,18 @@ IdKey parse_key(const fs::path& file, std::string_view text) {
         good = std::from_chars(digits, digits + 2, key[i], 16).ptr == digits + 2;
     }
     if (!good) {
-        throw KeyFileUnusable(Fault::not_a_key,
-                              file.string() + " does not hold a key of 64 hexadecimal digits");
+        throw KeyFileUnusable(
+            Fault::not_a_key,
+            file.string() + " does not hold a key of 64 hexadecimal digits" + std::string(put_the_key_back));
     }
     return key;
 }
 
-/// What a named draft of the key file begins with: the key file's name and the id of the process that
-/// writes it.
-std::string draft_name_of(const fs::path& file, pid_t writer) {
-    return file.filename().string() + ".draft-" + std::to_string(writer) + "-";
-}
-
-/// A named draft holds the secret key too; one whose writer was killed is cleared, and none of a writer that
-/// still runs, which may be another service about to link its own.
-void clear_drafts_of_the_dead(const fs::path& folder, const fs::path& file) {
-    const std::string start = file.filename().string() + ".draft-";
-    std::error_code unknown;
-    for (const auto& entry : fs::directory_iterator(folder, unknown)) {
-        const std::string name = entry.path().filename().string();
-        int writer = 0;
-        const char* first = name.data() + start.size();
-        if (name.starts_with(start) &&
-            std::from_chars(first, name.data() + name.size(), writer).ec == std::errc{} && writer > 0 &&
-            kill(writer, 0) != 0 && errno == ESRCH) {
-            fs::remove(entry.path(), unknown);
-        }
-    }
+/// What a named draft of the key file is called before the part of its own: the key file's name, and then
+/// the id of the process that writes it. A named draft holds the secret key too; one whose writer was killed
+/// is cleared, and none of a writer that still runs, which may be another service about to link its own.
+std::string drafts_of(const fs::path& file) {
+    return file.filename().string() + ".draft-";
 }
 
 /// Written whole before it is linked in place, readable by its owner alone, so that no one reads half a key,
@@ -141,11 +130,11 @@ bool write_new_key(const fs::path& file) {
     fill_at_random(key);
     const std::string text = in_hexadecimal(key) + '\n';
     const fs::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    clear_drafts_of_the_dead(folder, file);
+    remove_what_the_dead_left(folder, drafts_of(file));
     bool linked = false;
     try {
         linked = write_whole_file(
-            file, 0600, folder / (draft_name_of(file, getpid()) + "key"),
+            file, 0600, folder / (name_of_this_process(drafts_of(file)) + "key"),
             [&](const Descriptor& draft) { write_all(draft, text.data(), text.size(), file); });
     } catch (const fs::filesystem_error& error) {
         throw std::system_error(error.code(), "cannot write " + file.string());

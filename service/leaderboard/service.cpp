@@ -200,8 +200,10 @@ void refuse_a_path_too_long(const DatabaseFile& database) {
 }
 
 /// SQLite would take a key file that is, by any name, the database or one of its journals, for its own, and
-/// remove it at the clean stop, and every player would be locked out.
-void refuse_key_file_of_the_database(const DatabaseFile& database, const std::filesystem::path& key_file) {
+/// remove it at the clean stop, and every player would be locked out. Beside a link to the database, a later
+/// start would take it for a journal left there, and bid the operator move it in place of the log.
+void refuse_key_file_of_the_database(const DatabaseFile& database, const std::filesystem::path& named,
+                                     const std::filesystem::path& key_file) {
     std::error_code unknown;
     const std::filesystem::path key =
         std::filesystem::weakly_canonical(std::filesystem::absolute(key_file), unknown);
@@ -219,6 +221,15 @@ void refuse_key_file_of_the_database(const DatabaseFile& database, const std::fi
                     (part == database.path() ? "the database itself" : "the database's journal") +
                     (key == part ? "" : " " + part.string()) +
                     ", which SQLite takes for its own. Name a key file of its own with --key-file");
+        }
+    }
+    for (const auto& [suffix, beside_link] : database.journals_beside(named)) {
+        if (key == beside_link) {
+            throw KeyFileUnusable(KeyFileUnusable::Fault::not_a_key,
+                                  key_file.string() + ", named as the key file, is where a journal of " +
+                                      std::filesystem::absolute(named).string() +
+                                      " would lie, which a later start would take for a journal left beside "
+                                      "the link and refuse. Name a key file of its own with --key-file");
         }
     }
 }
@@ -315,7 +326,7 @@ IdKey Service::start(const std::filesystem::path& named, const std::filesystem::
                      NewKey new_key) {
     refuse_a_path_too_long(file_);
     file_.refuse_other_names(named);
-    refuse_key_file_of_the_database(file_, key_file);
+    refuse_key_file_of_the_database(file_, named, key_file);
     serve_alone(made_.lock(), file_);
     made_.arm(file_, made_.lock().made_file());
     check_writable_files(file_);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -88,7 +89,7 @@ DatabaseFile::DatabaseFile(const std::filesystem::path& name) {
 }
 
 void DatabaseFile::refuse_other_names(const std::filesystem::path& name) const {
-    refuse_journals_beside(std::filesystem::absolute(name));
+    refuse_journals_beside(name);
     for (const std::filesystem::path& part : parts()) {
         struct stat status {};
         if (stat(part.c_str(), &status) != 0) {
@@ -106,16 +107,28 @@ void DatabaseFile::refuse_other_names(const std::filesystem::path& name) const {
     }
 }
 
+std::vector<DatabaseFile::NameBesideLink> DatabaseFile::journals_beside(
+    const std::filesystem::path& name) const {
+    std::error_code unknown;
+    const std::filesystem::path given = std::filesystem::absolute(name, unknown);
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(given.parent_path(), unknown);
+    std::vector<NameBesideLink> beside_link;
+    for (const std::string_view suffix : journal::all) {
+        std::filesystem::path left = given.string() + std::string(suffix);
+        if (folder / left.filename() != with(suffix)) {
+            beside_link.push_back({suffix, std::move(left)});
+        }
+    }
+    return beside_link;
+}
+
 void DatabaseFile::refuse_journals_beside(const std::filesystem::path& name) const {
     std::error_code unknown;
-    const std::filesystem::path folder = std::filesystem::weakly_canonical(name.parent_path(), unknown);
-    for (const std::string_view suffix : journal::all) {
-        const std::filesystem::path left = name.string() + std::string(suffix);
-        const std::filesystem::path beside = folder / left.filename();
-        if (beside != with(suffix) &&
-            std::filesystem::exists(std::filesystem::symlink_status(left, unknown))) {
+    for (const auto& [suffix, left] : journals_beside(name)) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(left, unknown))) {
             throw DatabaseNotAFile(
-                left, left.string() + " lies beside " + name.string() + ", which leads to " + path_.string() +
+                left, left.string() + " lies beside " + std::filesystem::absolute(name).string() +
+                          ", which leads to " + path_.string() +
                           ", but SQLite reads that file's journals beside it, and would pass "
                           "over what this one holds. Move it to " +
                           with(suffix).string() + ", or put the database in place of the link");
@@ -147,15 +160,20 @@ void DatabaseFile::refuse_unless_regular() const {
                                              ? link +
                                                    ", and SQLite opens no journal through a link: "
                                                    "put the journal itself in its place"
-                                             : dangling + ", and holds no journal");
+                                             : dangling +
+                                                   ", and holds no journal: remove the link, or put the "
+                                                   "journal that it names in its place");
         }
         struct stat status {};
         if (stat(part.c_str(), &status) != 0) {
             continue;
         }
         if (const std::string other = not_a_regular_file(part, status.st_mode); !other.empty()) {
-            throw DatabaseNotAFile(
-                part, other + (is_journal ? ", and holds no journal" : ", and holds no database"));
+            // What lies there holds nothing of the database, so moving it aside loses nothing.
+            throw DatabaseNotAFile(part, other + (is_journal ? ", and holds no journal: move it aside, which "
+                                                               "loses no row"
+                                                             : ", and holds no database: move it aside, or "
+                                                               "name the database by another path"));
         }
     }
 }

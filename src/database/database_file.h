@@ -68,6 +68,16 @@ public:
     /// journals lie that SQLite would not read.
     void refuse_other_names(const std::filesystem::path& name) const;
 
+    /// A name beside a link to the database, and the journal's suffix that it ends with.
+    struct NameBesideLink {
+        std::string_view suffix;
+        std::filesystem::path path;
+    };
+
+    /// Where `name`, the name given, is a link that leads elsewhere: the names beside the link that a service
+    /// on it would have given its journals, which SQLite does not read. Empty where the name is the file's.
+    std::vector<NameBesideLink> journals_beside(const std::filesystem::path& name) const;
+
 private:
     /// Where the name is a link, the journals that a service on it left beside the link.
     void refuse_journals_beside(const std::filesystem::path& name) const;

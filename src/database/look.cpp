@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "database/database.h"
+#include "database/left_by_the_dead.h"
 #include "database/wal.h"
 
 namespace plenvik {
@@ -33,8 +34,14 @@ std::string uri_to_look_at(const DatabaseFile& file) {
     return uri + "?immutable=1";
 }
 
+/// What the folders of copies are called, each with the id of the process that made it: SQLite reads an edit
+/// cut off only from a file with a name, which a kill leaves behind with every row in it.
+constexpr std::string_view copies_to_look_at = "plenvik-look-";
+
 std::filesystem::path new_temporary_folder() {
-    std::string folder = std::filesystem::temp_directory_path() / "plenvik-look-XXXXXX";
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    remove_what_the_dead_left(temporary, copies_to_look_at);
+    std::string folder = temporary / (name_of_this_process(copies_to_look_at) + "XXXXXX");
     if (mkdtemp(folder.data()) == nullptr) {
         throw std::filesystem::filesystem_error("mkdtemp", folder,
                                                 std::error_code(errno, std::generic_category()));

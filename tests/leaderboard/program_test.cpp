@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "database/database.h"
+#include "leaderboard/as_nobody.h"
 #include "leaderboard/requests.h"
 #include "leaderboard/served_folder.h"
 #include "leaderboard/service.h"
@@ -404,23 +405,79 @@ TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
 }
 
 /// A start that is killed as it looks into the journal leaves no copy of the rows behind.
+/// As a kill during an edit of a database in rollback mode leaves it, such as a start killed while it
+/// switches the file to write-ahead logging: SQLite must copy the edit cut off to read the rows without
+/// changing a byte.
+void cut_off_an_edit_in_rollback_mode(const std::filesystem::path& database) {
+    ChildProcess writer([&database] {
+        Database writing(database, 1s);
+        writing.execute("PRAGMA journal_mode = DELETE");
+        writing.execute("PRAGMA cache_size = 1");
+        writing.execute("BEGIN");
+        writing.execute("UPDATE player SET name = name || 'x'");
+        _exit(0);  // As a kill would.
+    });
+    writer.wait();
+}
+
 TEST_F(KilledService, LeavesNoCopyOfItsRowsAmongTheTemporaryFilesHoweverItsStartsAreKilled) {
+    for (const bool edit_cut_off : {false, true}) {
+        SCOPED_TRACE(edit_cut_off ? "an edit cut off in rollback mode" : "the log of a kill");
+        if (edit_cut_off) {
+            cut_off_an_edit_in_rollback_mode(database);
+            ASSERT_TRUE(std::filesystem::exists(database.string() + "-journal"));
+        }
+        const TempFolder temporary;
+        const char* before = getenv("TMPDIR");
+        setenv("TMPDIR", temporary.path().c_str(), 1);
+        for (int kill = 0; kill < 40; ++kill) {
+            ChildProcess starting([this] {
+                execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", "0", "--db", database.c_str(), nullptr);
+            });
+            std::this_thread::sleep_for(std::chrono::microseconds(250 * kill));
+            starting.end(SIGKILL);
+        }
+        if (!edit_cut_off) {
+            EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
+        }
+        {
+            // SQLite reads an edit cut off only from a copy with a name, which a kill leaves: the next start
+            // clears the copies of starts that no longer run.
+            ServiceProcess started(database);
+            const httplib::Result after = httplib::Client("127.0.0.1", started.port()).Get(page_request(11));
+            ASSERT_TRUE(after);
+            EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
+        }
+        before != nullptr ? setenv("TMPDIR", before, 1) : unsetenv("TMPDIR");
+        EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
+    }
+}
+
+// In the temporary folder, which all may write, a folder under the name of a killed start's copies may be
+// another user's, who can change the links in it while it is removed.
+TEST_F(KilledService, LeavesAnotherUsersFolderAmongTheTemporaryFilesAlone) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser may make a folder that another user owns";
+    }
+    ChildProcess gone([] { _exit(0); });
+    const pid_t dead = gone.id();
+    gone.wait();
     const TempFolder temporary;
+    const std::filesystem::path theirs =
+        temporary.path() / ("plenvik-look-" + std::to_string(dead) + "-theirs");
+    std::filesystem::create_directory(theirs);
+    write_file(theirs / "note", "kept");
+    give_to_nobody(theirs);
+    give_to_nobody(theirs / "note");
+    cut_off_an_edit_in_rollback_mode(database);
     const char* before = getenv("TMPDIR");
     setenv("TMPDIR", temporary.path().c_str(), 1);
-    for (int kill = 0; kill < 40; ++kill) {
-        ChildProcess starting([this] {
-            execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", "0", "--db", database.c_str(), nullptr);
-        });
-        std::this_thread::sleep_for(std::chrono::microseconds(250 * kill));
-        starting.end(SIGKILL);
+    {
+        const ServiceProcess started(database);
+        EXPECT_NE(started.port(), 0);
     }
     before != nullptr ? setenv("TMPDIR", before, 1) : unsetenv("TMPDIR");
-    EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
-    ServiceProcess started(database);
-    const httplib::Result after = httplib::Client("127.0.0.1", started.port()).Get(page_request(11));
-    ASSERT_TRUE(after);
-    EXPECT_THAT(after->body, testing::EndsWith("ok%3B2")) << "the row in the journal was lost";
+    EXPECT_EQ(read_file(theirs / "note"), "kept");
 }
 
 /// Hides /proc from this process, as many a chroot does, and takes away the right to link a file by its
@@ -721,8 +778,9 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              fs::create_symlink("gone/r.db-wal", folder / "r.db-wal");
              return Start{folder / "r.db"};
          },
-         "r.db-wal is a symbolic link to gone/r.db-wal, which does not exist, and holds no journal. Nothing "
-         "was changed."},
+         "r.db-wal is a symbolic link to gone/r.db-wal, which does not exist, and holds no journal: remove "
+         "the "
+         "link, or put the journal that it names in its place. Nothing was changed."},
         {"with its list of tables damaged",
          [](const fs::path& folder) {
              leave_served(folder / "r.db");
@@ -738,7 +796,16 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              mkfifo((folder / "r.db").c_str(), 0600);
              return Start{folder / "r.db"};
          },
-         "r.db is not a regular file but a named pipe, and holds no database. Nothing was changed."},
+         "r.db is not a regular file but a named pipe, and holds no database: move it aside, or name the "
+         "database by another path. Nothing was changed."},
+        {"with a folder in place of its log",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "r.db-wal");
+             return Start{folder / "r.db"};
+         },
+         "r.db-wal is not a regular file but a folder, and holds no journal: move it aside, which loses no "
+         "row. "
+         "Nothing was changed."},
         {"named by a second hard link, beside which the journal of the first is not",
          [](const fs::path& folder) {
              fs::create_directories(folder / "d");
@@ -768,6 +835,13 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db", {"--key-file", "key"}};
          },
          "key, named as the key file, is the database itself"},
+        {"named through a link, with its key file named as a journal beside the link",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "real");
+             fs::create_symlink("real/r.db", folder / "link.db");
+             return Start{folder / "link.db", {"--key-file", folder / "link.db-wal"}};
+         },
+         "link.db-wal, named as the key file, is where a journal of "},
     };
     int number = 0;
     for (const Refusal& refusal : cases) {

@@ -396,12 +396,19 @@ TEST(DatabaseLock, SaysWhetherItMadeTheFileOrFoundItThere) {
 TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
     const TempFolder folder;
     const auto board = folder.path() / "board.db";
+    // What the operator is told to do, each time.
+    const std::string put_back = ": put the key's backup in its place, or name it with --key-file";
     std::vector<std::tuple<std::filesystem::path, std::string, Fault>> cases{
-        {folder.path() / "pipe", "is not a regular file", Fault::not_a_regular_file},
-        {folder.path() / "folder", "is not a regular file", Fault::not_a_regular_file},
+        {folder.path() / "pipe", "is not a regular file but a named pipe" + put_back,
+         Fault::not_a_regular_file},
+        {folder.path() / "folder", "is not a regular file but a folder" + put_back,
+         Fault::not_a_regular_file},
         {folder.path() / "dangling",
-         "is a symbolic link to " + (folder.path() / "nowhere").string() + ", which does not exist",
+         "is a symbolic link to " + (folder.path() / "nowhere").string() + ", which does not exist" +
+             put_back,
          Fault::link_to_nowhere},
+        {folder.path() / "short", "does not hold a key of 64 hexadecimal digits" + put_back,
+         Fault::not_a_key},
         {folder.path() / "open",
          "may be read or written by others than its owner. Give its owner alone access, with chmod 600 " +
              (folder.path() / "open").string(),
@@ -411,8 +418,10 @@ TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
     std::filesystem::create_directory(std::get<0>(cases[1]));
     std::filesystem::permissions(std::get<0>(cases[1]), std::filesystem::perms::owner_all);
     std::filesystem::create_symlink(folder.path() / "nowhere", std::get<0>(cases[2]));
-    write_file(std::get<0>(cases[3]), std::string(64, '0'));
-    std::filesystem::permissions(std::get<0>(cases[3]), std::filesystem::perms{0644});
+    write_file(std::get<0>(cases[3]), std::string(32, '0'));
+    std::filesystem::permissions(std::get<0>(cases[3]), std::filesystem::perms::owner_read);
+    write_file(std::get<0>(cases[4]), std::string(64, '0'));
+    std::filesystem::permissions(std::get<0>(cases[4]), std::filesystem::perms{0644});
     if (geteuid() != 0) {  // The superuser reads even what no one may read.
         const std::filesystem::path unreadable = folder.path() / "unreadable";
         cases.emplace_back(unreadable, "cannot read " + unreadable.string() + ": Permission denied",
