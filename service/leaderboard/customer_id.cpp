@@ -187,16 +187,12 @@ std::optional<IdKey> read_key(const fs::path& file) {
     return parse_key(file, read_private_file(file, descriptor.get()));
 }
 
-KeyMade make_key(const fs::path& file) {
-    // A start that made the key another one found, and that was refused before the other held it, takes it
-    // back; then a key is made anew.
-    for (int tries = 0; tries < 3; ++tries) {
-        const bool made_here = write_new_key(file);
-        if (const std::optional<IdKey> key = read_key(file)) {
-            return {*key, made_here};
-        }
+std::optional<KeyMade> make_key(const fs::path& file) {
+    const bool made_here = write_new_key(file);
+    if (const std::optional<IdKey> key = read_key(file)) {
+        return KeyMade{*key, made_here};
     }
-    throw std::runtime_error(file.string() + " was removed each time as soon as it was made");
+    return std::nullopt;
 }
 
 }  // namespace plenvik::leaderboard

@@ -57,7 +57,8 @@ struct KeyMade {
 };
 
 /// Makes a key in `file`, at once whole, unless another process has just made one there; returns the one
-/// that is there then. Throws std::system_error where it cannot be made, and KeyFileUnusable as read_key.
-KeyMade make_key(const std::filesystem::path& file);
+/// that is there then, or none where it was gone again at once, taken back by a start that was refused.
+/// Throws std::system_error where it cannot be made, and KeyFileUnusable as read_key.
+std::optional<KeyMade> make_key(const std::filesystem::path& file);
 
 }  // namespace plenvik::leaderboard

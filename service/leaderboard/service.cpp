@@ -173,15 +173,15 @@ void check_room(const DatabaseFile& database) {
 
 /// Decided before the database is opened to write. A new key only where no row can be stored under another:
 /// in a new database, or on the operator's word. A database from before the check takes the key there is.
-KeyMade key_of(const DatabaseFile& database, const std::filesystem::path& named,
-               const std::filesystem::path& key_file, NewKey new_key) {
+std::optional<KeyMade> key_of(const DatabaseFile& database, const std::filesystem::path& named,
+                              const std::filesystem::path& key_file, NewKey new_key) {
     const std::optional<IdKey> key = read_key(key_file);
     const Contents contents = Ranking::look_into(database);
     if (contents.key_check) {
         if (!key || *contents.key_check != key_check(*key)) {
             refuse(named, key_file, key ? KeyRefused::Reason::other_key : KeyRefused::Reason::key_missing);
         }
-        return {*key};
+        return KeyMade{*key};
     }
     if (!key && contents.has_rows && new_key == NewKey::refused) {
         refuse(named, key_file, KeyRefused::Reason::rows_without_check);
@@ -334,23 +334,23 @@ IdKey Service::start(const std::filesystem::path& named, const std::filesystem::
     const WalReading wal = read_wal(file_.with(journal::wal));
     refuse_orphan_journals(file_, wal);
     refuse_a_log_passed_over_whole(file_, wal);
-    KeyMade key = key_of(file_, named, key_file, new_key);
     // A start refused after it made a key removes it, unless another holds it; so a key counts as taken only
-    // once it is held and still in place.
-    for (int tries = 0; !hold(key_held_, key_file); ++tries) {
+    // once it is held and still in place, and one gone again at once is made anew.
+    std::optional<KeyMade> key;
+    for (int tries = 0; !(key = key_of(file_, named, key_file, new_key)) || !hold(key_held_, key_file);
+         ++tries) {
         if (tries == 3) {
             throw std::runtime_error(key_file.string() + " was removed each time as soon as it was made");
         }
-        key = key_of(file_, named, key_file, new_key);
     }
     // Only a key made here goes with a refusal: another service that made it a moment ago serves under it.
-    if (key.made_here) {
+    if (key->made_here) {
         made_.add(key_file);
     }
     if (wal.transactions_passed_over > 0) {
         keep_log_passed_over(wal);
     }
-    return key.key;
+    return key->key;
 }
 
 /// As a power cut can leave it: SQLite's new frames would go over those that it passes over, so the log is
