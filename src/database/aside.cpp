@@ -21,10 +21,6 @@ namespace {
 /// What a copy is drafted under, until it is whole, where it cannot be made without a name.
 constexpr std::string_view draft_suffix = ".part";
 
-[[noreturn]] void fail(const char* what, const std::filesystem::path& file) {
-    throw std::filesystem::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
-}
-
 /// Not std::filesystem::copy_file, which reports a copy that a full disk cut short as an input/output
 /// error. The copy has its name only once it is whole and synced, so that a kill or a full disk leaves none
 /// of it under `to`.
@@ -32,23 +28,23 @@ void copy_whole(const std::filesystem::path& from, const std::filesystem::path& 
     const Descriptor source = Descriptor::open(from, O_RDONLY);
     struct stat status {};
     if (fstat(source.get(), &status) != 0) {
-        fail("stat", from);
+        fail_on("stat", from);
     }
     const auto copy_into = [&](const Descriptor& target) {
         if (lseek(source.get(), 0, SEEK_SET) != 0) {
-            fail("seek", from);
+            fail_on("seek", from);
         }
         std::array<char, 65536> block{};
         for (ssize_t got = 0; (got = read(source.get(), block.data(), block.size())) != 0;) {
             if (got < 0) {
-                fail("read", from);
+                fail_on("read", from);
             }
             write_all(target, block.data(), static_cast<std::size_t>(got), to);
         }
     };
     if (!write_whole_file(to, status.st_mode & 0777, to.string() + std::string(draft_suffix), copy_into)) {
         errno = EEXIST;
-        fail("link", to);
+        fail_on("link", to);
     }
 }
 

@@ -10,13 +10,9 @@
 namespace plenvik {
 namespace {
 
-[[noreturn]] void fail(const char* what, const std::filesystem::path& file) {
-    throw std::filesystem::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
-}
-
 void sync(const Descriptor& target, const std::filesystem::path& file) {
     if (fsync(target.get()) != 0) {
-        fail("fsync", file);
+        fail_on("fsync", file);
     }
 }
 
@@ -39,7 +35,7 @@ bool write_drafted(const std::filesystem::path& file, mode_t mode, const std::fi
         sync(drafted, draft);
         const bool linked = link(draft.c_str(), file.c_str()) == 0;
         if (!linked && errno != EEXIST) {
-            fail("link", file);
+            fail_on("link", file);
         }
         unlink(draft.c_str());
         return linked;
@@ -62,8 +58,7 @@ Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
 Descriptor Descriptor::open(const std::filesystem::path& file, int flags, mode_t mode) {
     Descriptor opened(::open(file.c_str(), flags | O_CLOEXEC, mode));
     if (!opened) {
-        throw std::filesystem::filesystem_error("open", file,
-                                                std::error_code(errno, std::generic_category()));
+        fail_on("open", file);
     }
     return opened;
 }
@@ -79,7 +74,7 @@ void write_all(const Descriptor& target, const char* bytes, std::size_t count,
     while (count > 0) {
         const ssize_t written = write(target.get(), bytes, count);
         if (written < 0) {
-            fail("write", file);
+            fail_on("write", file);
         }
         bytes += written;
         count -= static_cast<std::size_t>(written);
@@ -99,9 +94,13 @@ bool write_whole_file(const std::filesystem::path& file, mode_t mode, const std:
             return false;
         }
     } else if (errno != EOPNOTSUPP && errno != EISDIR) {
-        fail("open", file);
+        fail_on("open", file);
     }
     return write_drafted(file, mode, draft, fill);
+}
+
+void fail_on(const char* what, const std::filesystem::path& file) {
+    throw std::filesystem::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
 }
 
 bool sync_folder(const std::filesystem::path& folder) {

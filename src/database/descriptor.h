@@ -38,6 +38,9 @@ private:
 /// without it.
 bool sync_folder(const std::filesystem::path& folder);
 
+/// Throws std::filesystem::filesystem_error for `what` done to `file`, with the cause that errno gives now.
+[[noreturn]] void fail_on(const char* what, const std::filesystem::path& file);
+
 /// Writes all of `count` bytes. Throws std::filesystem::filesystem_error naming `file`.
 void write_all(const Descriptor& target, const char* bytes, std::size_t count,
                const std::filesystem::path& file);

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "database/database.h"
+#include "database/descriptor.h"
 #include "database/left_by_the_dead.h"
 #include "database/wal.h"
 
@@ -43,8 +44,7 @@ std::filesystem::path new_temporary_folder() {
     remove_what_the_dead_left(temporary, copies_to_look_at);
     std::string folder = temporary / (name_of_this_process(copies_to_look_at) + "XXXXXX");
     if (mkdtemp(folder.data()) == nullptr) {
-        throw std::filesystem::filesystem_error("mkdtemp", folder,
-                                                std::error_code(errno, std::generic_category()));
+        fail_on("mkdtemp", folder);
     }
     return folder;
 }

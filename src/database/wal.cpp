@@ -48,14 +48,12 @@ std::vector<unsigned char> contents(const std::filesystem::path& file) {
         if (errno == ENOENT) {
             return bytes;
         }
-        throw std::filesystem::filesystem_error("open", file,
-                                                std::error_code(errno, std::generic_category()));
+        fail_on("open", file);
     }
     std::array<unsigned char, 65536> block{};
     for (ssize_t got = 0; (got = read(reading.get(), block.data(), block.size())) != 0;) {
         if (got < 0) {
-            throw std::filesystem::filesystem_error("read", file,
-                                                    std::error_code(errno, std::generic_category()));
+            fail_on("read", file);
         }
         bytes.insert(bytes.end(), block.begin(), block.begin() + got);
     }
