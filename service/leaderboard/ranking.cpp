@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string_view>
 
+#include "database/files.h"
+
 namespace plenvik::leaderboard {
 namespace {
 
@@ -115,7 +117,7 @@ void refuse_damage(Database& looking) {
 std::string as_read_with_journal(const DatabaseFile& file) {
     std::string journals;
     for (const std::string_view suffix : journal::holding_rows) {
-        if (const std::filesystem::path journal = file.with(suffix); std::filesystem::exists(journal)) {
+        if (const std::filesystem::path journal = file.with(suffix); lies_there(journal)) {
             journals += (journals.empty() ? "" : " and ") + journal.string();
         }
     }

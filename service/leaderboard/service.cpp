@@ -1,5 +1,6 @@
 #include "leaderboard/service.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,6 +18,7 @@
 
 #include "database/database_file.h"
 #include "database/descriptor.h"
+#include "database/files.h"
 #include "database/wal.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/text.h"
@@ -133,16 +136,17 @@ void check_writable(const std::filesystem::path& file) {
     close(descriptor);
 }
 
-/// SQLite makes the journals where they are missing, beside the database.
+/// SQLite makes the journals where they are missing, beside the database. The database is told of first.
 void check_writable_files(const DatabaseFile& database) {
     bool all_there = true;
-    for (const std::filesystem::path& file : database.parts()) {
-        if (std::filesystem::exists(file)) {
+    const std::vector<std::filesystem::path> parts = database.parts();
+    std::for_each(parts.rbegin(), parts.rend(), [&](const std::filesystem::path& file) {
+        if (lies_there(file)) {
             check_writable(file);
         } else {
             all_there = all_there && file == database.with(journal::rollback);  // WAL needs none.
         }
-    }
+    });
     // As the effective user, who is the one to write there.
     if (!all_there && faccessat(AT_FDCWD, database.folder().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         const std::error_code cause(errno, std::generic_category());

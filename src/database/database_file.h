@@ -23,6 +23,9 @@ inline constexpr std::string_view rollback = "-journal";
 inline constexpr std::array<std::string_view, 3> all{wal, index, rollback};
 /// Those that hold what is not yet, or no longer, in the file. The index holds nothing of its own.
 inline constexpr std::array<std::string_view, 2> holding_rows{wal, rollback};
+/// The suffix of each part, the database's own (none) among them, in the order in which they move: the
+/// journals first, since SQLite deletes one that it finds without its database.
+inline constexpr std::array<std::string_view, 4> in_order_of_a_move{rollback, wal, index, ""};
 }  // namespace journal
 
 /// The longest path of a database that SQLite opens on this system, with room for the name of each journal.
@@ -56,7 +59,8 @@ public:
     /// The file's name with a journal's suffix added: where SQLite keeps that journal.
     std::filesystem::path with(std::string_view suffix) const;
 
-    /// The file, then each journal, whether they are there or not.
+    /// Each journal, then the file, whether they are there or not: in the order of
+    /// journal::in_order_of_a_move.
     std::vector<std::filesystem::path> parts() const;
 
     /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a

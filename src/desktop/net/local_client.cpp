@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "database/database.h"
+#include "database/files.h"
 #include "desktop/storage/causes.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
@@ -64,8 +65,7 @@ std::string put_journal_aside(const std::string& journal) {
 std::string journal_not_fitting(const std::filesystem::path& board) {
     for (const std::string_view suffix : journal::holding_rows) {
         const std::filesystem::path journal = board.string() + std::string(suffix);
-        std::error_code unknown;
-        if (std::filesystem::exists(std::filesystem::symlink_status(journal, unknown))) {
+        if (lies_there(journal)) {
             try {
                 leaderboard::Ranking::look_into(DatabaseFile(board), Database::Opening::alone);
                 return journal.filename().string();

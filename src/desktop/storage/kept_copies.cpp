@@ -128,8 +128,7 @@ void KeptCopies::take_over_earlier_oks() const {
     if (!std::ranges::all_of(confirmed, confirm)) {
         return;  // The next start tries again.
     }
-    for (const std::string_view suffix :
-         {journal::rollback, journal::wal, journal::index, std::string_view()}) {
+    for (const std::string_view suffix : journal::in_order_of_a_move) {
         fs::remove(record.string() + std::string(suffix), unknown);
     }
 }
