@@ -161,7 +161,11 @@ void tidy_aside(const std::filesystem::path& file) {
         }
     }
     if (tidied) {
-        sync_folder(database.folder());
+        try {
+            sync_folder(database.folder());
+        } catch (const std::filesystem::filesystem_error&) {
+            // What a power cut takes back of the tidy, the next start tidies again.
+        }
     }
 }
 

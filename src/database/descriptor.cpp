@@ -39,8 +39,8 @@ bool write_drafted(const std::filesystem::path& file, mode_t mode, const std::fi
         }
         unlink(draft.c_str());
         return linked;
-    } catch (const std::filesystem::filesystem_error&) {
-        unlink(draft.c_str());
+    } catch (...) {
+        unlink(draft.c_str());  // Whatever cut the draft off: it may hold a secret.
         throw;
     }
 }
@@ -103,10 +103,12 @@ void fail_on(const char* what, const std::filesystem::path& file) {
     throw std::filesystem::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
 }
 
-bool sync_folder(const std::filesystem::path& folder) {
-    const Descriptor opened(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return opened && fsync(opened.get()) == 0;
+void sync_folder(const std::filesystem::path& folder) {
+    const std::filesystem::path named = folder.empty() ? "." : folder;
+    const Descriptor opened = Descriptor::open(named, O_RDONLY | O_DIRECTORY);
+    if (fsync(opened.get()) != 0 && errno != EINVAL) {  // EINVAL: this file system syncs no folder.
+        fail_on("fsync", named);
+    }
 }
 
 }  // namespace plenvik

@@ -33,10 +33,10 @@ private:
     int descriptor_ = -1;
 };
 
-/// A file made, renamed, linked or removed in the folder is on the disk only once the folder is. False where
-/// the folder cannot be synced; some file systems cannot sync a folder, and keep such changes in order
-/// without it.
-bool sync_folder(const std::filesystem::path& folder);
+/// A file made, renamed, linked or removed in the folder is on the disk only once the folder is. Some file
+/// systems cannot sync a folder, and keep such changes in order without it; elsewhere, a folder that cannot
+/// be synced throws std::filesystem::filesystem_error.
+void sync_folder(const std::filesystem::path& folder);
 
 /// Throws std::filesystem::filesystem_error for `what` done to `file`, with the cause that errno gives now.
 [[noreturn]] void fail_on(const char* what, const std::filesystem::path& file);

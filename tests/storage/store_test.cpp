@@ -21,7 +21,7 @@
 #include "database/files.h"
 #include "desktop/storage/data_folder.h"
 #include "desktop/storage/sqlite_store.h"
-#include "storage/synced_folders.h"
+#include "support/synced_folders.h"
 #include "support/small_disk.h"
 #include "support/temp_folder.h"
 
