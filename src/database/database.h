@@ -78,6 +78,9 @@ public:
         }
     }
 
+    /// Whether the database holds a table of this name.
+    bool has_table(std::string_view name);
+
     /// Whether closing the last connection writes the write-ahead log into the file and removes it, as it
     /// does unless told not to.
     void checkpoint_on_close(bool checkpoint);

@@ -17,7 +17,7 @@ using leaderboard::KeyFileUnusable;
 using leaderboard::KeyRefused;
 
 std::string key_file_of(const std::filesystem::path& database_file) {
-    return database_file.filename().string() + ".key";
+    return leaderboard::key_file_beside(database_file).filename().string();
 }
 
 /// Without its key the board stays closed: a new key would give the player a second row beside the first.

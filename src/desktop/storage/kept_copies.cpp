@@ -30,10 +30,6 @@ fs::path ok_of(const fs::path& copy) {
     return copy.string() + std::string(ok_suffix);
 }
 
-bool has_table(Database& database, const char* name) {
-    return database.query("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", name).step();
-}
-
 /// What told a copy from another file that later took its name, as the last version kept it.
 std::pair<std::int64_t, std::int64_t> identity_of(const fs::path& copy) {
     struct stat status {};
@@ -47,7 +43,7 @@ std::pair<std::int64_t, std::int64_t> identity_of(const fs::path& copy) {
 /// The copies that the file of OKs of an earlier version holds as confirmed.
 std::vector<fs::path> confirmed_earlier(Database& database, const std::vector<fs::path>& copies) {
     std::vector<fs::path> confirmed;
-    if (has_table(database, "confirmed")) {
+    if (database.has_table("confirmed")) {
         // The last version kept each OK with the copy's size and time of change.
         for (Statement row = database.query("SELECT name, size, modified FROM confirmed"); row.step();) {
             const std::string name = row.text(0);
@@ -57,7 +53,7 @@ std::vector<fs::path> confirmed_earlier(Database& database, const std::vector<fs
                 confirmed.push_back(*copy);
             }
         }
-    } else if (has_table(database, "notice")) {
+    } else if (database.has_table("notice")) {
         // The one before kept the notices not yet confirmed, each naming its copy between spaces.
         std::vector<std::string> unread;
         for (Statement row = database.query("SELECT text FROM notice"); row.step();) {
@@ -111,7 +107,7 @@ void KeptCopies::take_over_earlier_oks() const {
     std::vector<fs::path> confirmed;
     try {
         Database database(record, 0s, Database::Opening::to_look);
-        if (!has_table(database, "confirmed") && !has_table(database, "notice")) {
+        if (!database.has_table("confirmed") && !database.has_table("notice")) {
             return;  // Not ours.
         }
         std::vector<fs::path> copies = unconfirmed();
