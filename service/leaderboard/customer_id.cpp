@@ -17,6 +17,7 @@
 
 #include "database/database_file.h"
 #include "database/descriptor.h"
+#include "database/files.h"
 #include "database/left_by_the_dead.h"
 #include "leaderboard/text.h"
 

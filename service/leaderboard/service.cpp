@@ -16,6 +16,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "database/aside.h"
 #include "database/database_file.h"
 #include "database/descriptor.h"
 #include "database/files.h"

@@ -1,4 +1,5 @@
-// Putting a database aside under a name of its own, moved or copied.
+#include "database/aside.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "database/database.h"
+#include "database/database_file.h"
 #include "database/descriptor.h"
 #include "database/files.h"
 

@@ -1,3 +1,5 @@
+#include "database/files.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -7,8 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include "database/bytes_kept.h"
 #include "database/descriptor.h"
-#include "database/kept_bytes.h"
 #include "support/synced_folders.h"
 #include "support/temp_folder.h"
 

@@ -17,12 +17,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/aside.h"
 #include "database/database.h"
 #include "database/files.h"
 #include "desktop/storage/data_folder.h"
 #include "desktop/storage/sqlite_store.h"
-#include "support/synced_folders.h"
 #include "support/small_disk.h"
+#include "support/synced_folders.h"
 #include "support/temp_folder.h"
 
 namespace plenvik {

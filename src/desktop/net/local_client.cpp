@@ -3,6 +3,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "database/aside.h"
 #include "database/database.h"
 #include "database/files.h"
 #include "desktop/storage/causes.h"

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/aside.h"
 #include "database/database.h"
 #include "database/descriptor.h"
+#include "database/files.h"
 #include "desktop/storage/causes.h"
 
 namespace plenvik {

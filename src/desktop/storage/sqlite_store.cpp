@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "database/aside.h"
 #include "database/database.h"
 #include "database/files.h"
 #include "desktop/storage/causes.h"

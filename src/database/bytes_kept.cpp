@@ -1,4 +1,4 @@
-#include "database/kept_bytes.h"
+#include "database/bytes_kept.h"
 
 #include <array>
 #include <utility>
