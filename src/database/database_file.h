@@ -28,6 +28,15 @@ inline constexpr std::array<std::string_view, 2> holding_rows{wal, rollback};
 inline constexpr std::array<std::string_view, 4> in_order_of_a_move{rollback, wal, index, ""};
 }  // namespace journal
 
+/// Where SQLite's header, at the start of a database, keeps what is read of it here.
+namespace header {
+inline constexpr std::size_t size = 100;
+/// Two bytes, big-endian; 1 stands for the largest page, of 65536 bytes.
+inline constexpr std::size_t page_size_at = 16;
+/// 1 for a rollback journal, 2 for write-ahead logging; the read version follows.
+inline constexpr std::size_t write_version_at = 18;
+}  // namespace header
+
 /// The longest path of a database that SQLite opens on this system, with room for the name of each journal.
 std::size_t longest_database_path();
 

@@ -103,7 +103,7 @@ bool write_whole_file(const std::filesystem::path& file, mode_t mode, const std:
         if (errno == EEXIST) {
             return false;
         }
-    } else if (errno != EOPNOTSUPP && errno != EISDIR) {
+    } else if (!makes_no_unnamed_file(errno)) {
         fail_on("open", file);
     }
     return write_drafted(file, mode, draft, fill);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,12 @@
 #include "database/descriptor.h"
 
 namespace plenvik {
+
+/// Whether the errno of an open with O_TMPFILE says that the folder's file system makes no file without a
+/// name, rather than that no file may be made there.
+inline bool makes_no_unnamed_file(int error) {
+    return error == EOPNOTSUPP || error == EISDIR;
+}
 
 /// Whether anything lies under the name, a link to nowhere included. By lstat, so that it follows no link
 /// and blocks on nothing; a name that cannot be looked at counts as nothing there. Never throws.

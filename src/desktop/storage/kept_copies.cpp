@@ -168,7 +168,7 @@ std::string KeptCopies::why_an_ok_would_be_lost(const fs::path& copy) {
         return {};
     }
     const int error = errno;
-    if (error == EOPNOTSUPP || error == EISDIR) {
+    if (makes_no_unnamed_file(error)) {
         return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0
                    ? std::string()
                    : why_not_written(std::system_error(EACCES, std::generic_category()), "der Ordner");
