@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
@@ -145,10 +143,11 @@ bool same_bytes(const std::filesystem::path& one, const std::filesystem::path& o
     if (std::filesystem::file_size(one, unknown) != std::filesystem::file_size(other, unknown) || unknown) {
         return false;
     }
-    std::ifstream first(one, std::ios::binary);
-    std::ifstream second(other, std::ios::binary);
-    return first && second &&
-           std::equal(std::istreambuf_iterator<char>(first), {}, std::istreambuf_iterator<char>(second), {});
+    try {
+        return read_whole(one) == read_whole(other);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 /// The end of every notice of a copy: the player is to find it by its name in the folder shown below.
