@@ -17,6 +17,7 @@
 
 #include "database/database_file.h"
 #include "database/descriptor.h"
+#include "database/files.h"
 #include "database/left_by_the_dead.h"
 #include "leaderboard/text.h"
 
@@ -136,11 +137,11 @@ bool write_new_key(const fs::path& file) {
         linked = write_whole_file(
             file, 0600, folder / (name_of_this_process(drafts_of(file)) + "key"),
             [&](const Descriptor& draft) { write_all(draft, text.data(), text.size(), file); });
+        // Rows stored under a key that a power cut then took would be lost to their players.
+        sync_folder(folder);
     } catch (const fs::filesystem_error& error) {
         throw std::system_error(error.code(), "cannot write " + file.string());
     }
-    // Rows stored under a key that a power cut then took would be lost to their players.
-    sync_folder(folder);
     return linked;
 }
 

@@ -5,12 +5,10 @@
 #include <chrono>
 #include <string_view>
 
+#include "database/files.h"
+
 namespace plenvik::leaderboard {
 namespace {
-
-bool has_table(Database& looking, std::string_view name) {
-    return looking.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", name).step();
-}
 
 /// The ranking's own tables and index, as every version has made them.
 struct Own {
@@ -97,7 +95,7 @@ void refuse_damage(Database& looking) {
     std::string check = "quick check";
     try {
         found = findings(looking, "PRAGMA quick_check");
-        if (found.empty() && has_table(looking, "player")) {
+        if (found.empty() && looking.has_table("player")) {
             check = "integrity check of the players' table";
             found = findings(looking, "PRAGMA integrity_check(player)");
         }
@@ -115,7 +113,7 @@ void refuse_damage(Database& looking) {
 std::string as_read_with_journal(const DatabaseFile& file) {
     std::string journals;
     for (const std::string_view suffix : journal::holding_rows) {
-        if (const std::filesystem::path journal = file.with(suffix); std::filesystem::exists(journal)) {
+        if (const std::filesystem::path journal = file.with(suffix); lies_there(journal)) {
             journals += (journals.empty() ? "" : " and ") + journal.string();
         }
     }
@@ -162,11 +160,11 @@ Contents Ranking::look_into(const DatabaseFile& file, Database::Opening opening)
         throw DatabaseDamaged(read_with + damaged.what());
     }
     Contents contents;
-    if (has_table(looking, "key_check")) {
+    if (looking.has_table("key_check")) {
         Statement check = looking.query("SELECT check_hash FROM key_check");
         contents.key_check = check.step() ? std::optional(check.text(0)) : std::nullopt;
     }
-    contents.has_rows = has_table(looking, "player") && looking.query("SELECT 1 FROM player LIMIT 1").step();
+    contents.has_rows = looking.has_table("player") && looking.query("SELECT 1 FROM player LIMIT 1").step();
     return contents;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "database/database.h"
-#include "database/kept_bytes.h"
+#include "database/bytes_kept.h"
 
 namespace plenvik::leaderboard {
 

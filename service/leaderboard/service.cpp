@@ -1,5 +1,6 @@
 #include "leaderboard/service.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,14 +16,21 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "database/aside.h"
 #include "database/database_file.h"
 #include "database/descriptor.h"
+#include "database/files.h"
 #include "database/wal.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/text.h"
 #include "shell/maskierte_zahl.h"
 
 namespace plenvik::leaderboard {
+std::filesystem::path key_file_beside(const std::filesystem::path& database_file) {
+    std::filesystem::path key_file = database_file;
+    return key_file += ".key";
+}
+
 namespace {
 
 constexpr std::size_t longest_target = 1024;
@@ -71,11 +80,6 @@ std::string row_fields(const Row& row, const PageRequest& request) {
 
 Reply reply_with(std::string_view daten) {
     return {Status::ok, "daten=" + url_encode(daten)};
-}
-
-std::filesystem::path beside(const std::filesystem::path& database_file) {
-    std::filesystem::path key_file = database_file;
-    return key_file += ".key";
 }
 
 /// Says that the rows are safe, and how to reach them again.
@@ -133,16 +137,17 @@ void check_writable(const std::filesystem::path& file) {
     close(descriptor);
 }
 
-/// SQLite makes the journals where they are missing, beside the database.
+/// SQLite makes the journals where they are missing, beside the database. The database is told of first.
 void check_writable_files(const DatabaseFile& database) {
     bool all_there = true;
-    for (const std::filesystem::path& file : database.parts()) {
-        if (std::filesystem::exists(file)) {
+    const std::vector<std::filesystem::path> parts = database.parts();
+    std::for_each(parts.rbegin(), parts.rend(), [&](const std::filesystem::path& file) {
+        if (lies_there(file)) {
             check_writable(file);
         } else {
             all_there = all_there && file == database.with(journal::rollback);  // WAL needs none.
         }
-    }
+    });
     // As the effective user, who is the one to write there.
     if (!all_there && faccessat(AT_FDCWD, database.folder().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         const std::error_code cause(errno, std::generic_category());
@@ -253,6 +258,7 @@ bool holds_nothing(const std::filesystem::path& file) {
 }
 
 /// A journal of a database that is gone, or was emptied, would be laid over the new one that SQLite makes.
+/// The lock has made the file where it was gone, so that either is an empty file here.
 void refuse_orphan_journals(const DatabaseFile& database, const WalReading& wal) {
     if (!holds_nothing(database.path())) {
         return;
@@ -261,10 +267,10 @@ void refuse_orphan_journals(const DatabaseFile& database, const WalReading& wal)
     const bool wal_holds = wal.transactions_read + wal.transactions_passed_over > 0;
     if (wal_holds || !holds_nothing(rollback)) {
         const std::string journal = (wal_holds ? database.with(journal::wal) : rollback).string();
-        throw JournalRefused(journal + " holds writes of a database, but " + database.path().string() +
-                             (std::filesystem::exists(database.path()) ? " is empty" : " is not there") +
-                             ", so the journal belongs to a database that is gone. Put that database back "
-                             "beside it, or move the journal away to begin a new board");
+        throw JournalRefused(
+            journal + " holds writes of a database, but " + database.path().string() +
+            " is empty, so the journal belongs to a database that is gone. Put that database back "
+            "beside it, or move the journal away to begin a new board");
     }
 }
 
@@ -371,7 +377,7 @@ void Service::keep_log_passed_over(const WalReading& wal) {
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
                  NewKey new_key)
     : file_(database_file),
-      made_(file_.path(), key_file.empty() ? beside(database_file) : key_file),
+      made_(file_.path(), key_file.empty() ? key_file_beside(database_file) : key_file),
       key_(start(database_file, made_.key_file(), new_key)),
       ranking_(file_, key_check(key_)) {
     // The look has seen all that the database holds, its journal too, and the lock keeps others out since.

@@ -73,6 +73,10 @@ enum class NewKey {
     made_over_rows,
 };
 
+/// Where a service keeps the key of the database named `database_file` unless told otherwise: beside that
+/// name, with ".key" added.
+std::filesystem::path key_file_beside(const std::filesystem::path& database_file);
+
 /// The leaderboard's protocol. The body of a reply is one URL-encoded variable, `daten`, a ";" list.
 ///
 ///     /plenvik_x/kundenid.php

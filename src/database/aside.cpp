@@ -1,4 +1,5 @@
-// Putting a database aside under a name of its own, moved or copied.
+#include "database/aside.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,41 +13,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "database/database.h"
+#include "database/database_file.h"
 #include "database/descriptor.h"
+#include "database/files.h"
 
 namespace plenvik {
 namespace {
 
 /// What a copy is drafted under, until it is whole, where it cannot be made without a name.
 constexpr std::string_view draft_suffix = ".part";
-
-/// Not std::filesystem::copy_file, which reports a copy that a full disk cut short as an input/output
-/// error. The copy has its name only once it is whole and synced, so that a kill or a full disk leaves none
-/// of it under `to`.
-void copy_whole(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const Descriptor source = Descriptor::open(from, O_RDONLY);
-    struct stat status {};
-    if (fstat(source.get(), &status) != 0) {
-        fail_on("stat", from);
-    }
-    const auto copy_into = [&](const Descriptor& target) {
-        if (lseek(source.get(), 0, SEEK_SET) != 0) {
-            fail_on("seek", from);
-        }
-        std::array<char, 65536> block{};
-        for (ssize_t got = 0; (got = read(source.get(), block.data(), block.size())) != 0;) {
-            if (got < 0) {
-                fail_on("read", from);
-            }
-            write_all(target, block.data(), static_cast<std::size_t>(got), to);
-        }
-    };
-    if (!write_whole_file(to, status.st_mode & 0777, to.string() + std::string(draft_suffix), copy_into)) {
-        errno = EEXIST;
-        fail_on("link", to);
-    }
-}
 
 /// The largest number that a name put aside has: nine digits.
 constexpr unsigned long largest_number = 999'999'999;
@@ -71,18 +46,17 @@ std::vector<std::filesystem::path> parts_aside(const std::filesystem::path& fold
 void finish_cut_off(const DatabaseFile& database, const std::filesystem::path& copy,
                     std::string_view suffix) {
     std::error_code unknown;
-    if (std::filesystem::exists(database.with(suffix), unknown)) {
+    if (lies_there(database.with(suffix))) {
         std::filesystem::remove(copy.string() + std::string(suffix), unknown);
         return;
     }
-    if (!std::filesystem::exists(database.path(), unknown)) {
+    if (!lies_there(database.path())) {
         return;
     }
-    for (const std::string_view part :
-         {journal::rollback, journal::wal, journal::index, std::string_view()}) {
+    for (const std::string_view part : journal::in_order_of_a_move) {
         const std::filesystem::path to = copy.string() + std::string(part);
         // Where the folder takes no rename, the game stays where it is, and its copy's journal beside it.
-        if (std::filesystem::exists(database.with(part), unknown) && !std::filesystem::exists(to, unknown)) {
+        if (lies_there(database.with(part)) && !lies_there(to)) {
             std::filesystem::rename(database.with(part), to, unknown);
         }
     }
@@ -125,17 +99,15 @@ std::filesystem::path name_aside(const std::filesystem::path& file) {
         for (number = 1; taken.contains(number); ++number) {
         }
     }
-    return file.string() + ".damaged-" + std::to_string(number);
+    return file.parent_path() / (prefix + std::to_string(number));
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {
     const DatabaseFile database(file);
     const std::string aside = name_aside(database.path());
     // The journals go first: SQLite deletes one that it finds without its database.
-    for (const std::string_view suffix :
-         {journal::rollback, journal::wal, journal::index, std::string_view()}) {
-        if (const std::filesystem::path part = database.with(suffix);
-            std::filesystem::exists(std::filesystem::symlink_status(part))) {
+    for (const std::string_view suffix : journal::in_order_of_a_move) {
+        if (const std::filesystem::path part = database.with(suffix); lies_there(part)) {
             std::filesystem::rename(part, aside + std::string(suffix));
         }
     }
@@ -149,17 +121,18 @@ std::filesystem::path copy_aside(const std::filesystem::path& file) {
     std::vector<std::filesystem::path> made;
     try {
         // The database last: until it is named, what lies under the copy's name is no copy.
-        for (const std::string_view suffix : {journal::rollback, journal::wal, std::string_view()}) {
-            // A journal that is not there has nothing to copy; a database that is not there fails.
+        for (const std::string_view suffix : journal::in_order_of_a_move) {
+            // A journal that is not there has nothing to copy; a database that is not there fails. The index
+            // holds nothing of its own.
             if (const std::filesystem::path part = database.with(suffix);
-                suffix.empty() || std::filesystem::exists(part)) {
+                suffix != journal::index && (suffix.empty() || lies_there(part))) {
                 const std::filesystem::path to = copy.string() + std::string(suffix);
-                copy_whole(part, to);
+                copy_whole(part, to, to.string() + std::string(draft_suffix));
                 made.push_back(to);
             }
         }
         sync_folder(database.folder());
-    } catch (const std::filesystem::filesystem_error&) {
+    } catch (...) {
         std::error_code ignored;  // The journals of a copy that is not there would be taken for its parts.
         for (const std::filesystem::path& part : made) {
             std::filesystem::remove(part, ignored);
@@ -182,14 +155,18 @@ void tidy_aside(const std::filesystem::path& file) {
         }
         for (const std::string_view suffix : journal::holding_rows) {
             const std::filesystem::path copy = name.substr(0, name.size() - suffix.size());
-            if (name.ends_with(suffix) && !std::filesystem::exists(copy, unknown)) {
+            if (name.ends_with(suffix) && !lies_there(copy)) {
                 finish_cut_off(database, copy, suffix);
                 tidied = true;
             }
         }
     }
     if (tidied) {
-        sync_folder(database.folder());
+        try {
+            sync_folder(database.folder());
+        } catch (const std::filesystem::filesystem_error&) {
+            // What a power cut takes back of the tidy, the next start tidies again.
+        }
     }
 }
 

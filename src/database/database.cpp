@@ -140,4 +140,8 @@ void Transaction::commit() {
     database_.execute("COMMIT");
 }
 
+bool Database::has_table(std::string_view name) {
+    return query("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", name).step();
+}
+
 }  // namespace plenvik

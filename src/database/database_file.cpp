@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "database/errors.h"
+#include "database/files.h"
 
 namespace plenvik {
 namespace {
@@ -59,10 +60,9 @@ std::string symbolic_link(const std::filesystem::path& file) {
 }
 
 std::string link_to_nowhere(const std::filesystem::path& file) {
-    std::error_code unknown;
+    struct stat status {};
     const std::string link = symbolic_link(file);
-    return link.empty() || std::filesystem::exists(file, unknown) ? std::string()
-                                                                  : link + ", which does not exist";
+    return link.empty() || stat(file.c_str(), &status) == 0 ? std::string() : link + ", which does not exist";
 }
 
 std::string more_names_than_one(const std::filesystem::path& file, nlink_t names) {
@@ -123,9 +123,8 @@ std::vector<DatabaseFile::NameBesideLink> DatabaseFile::journals_beside(
 }
 
 void DatabaseFile::refuse_journals_beside(const std::filesystem::path& name) const {
-    std::error_code unknown;
     for (const auto& [suffix, left] : journals_beside(name)) {
-        if (std::filesystem::exists(std::filesystem::symlink_status(left, unknown))) {
+        if (lies_there(left)) {
             throw DatabaseNotAFile(
                 left, left.string() + " lies beside " + std::filesystem::absolute(name).string() +
                           ", which leads to " + path_.string() +
@@ -141,8 +140,9 @@ std::filesystem::path DatabaseFile::with(std::string_view suffix) const {
 }
 
 std::vector<std::filesystem::path> DatabaseFile::parts() const {
-    std::vector<std::filesystem::path> parts{path_};
-    for (const std::string_view suffix : journal::all) {
+    std::vector<std::filesystem::path> parts;
+    parts.reserve(journal::in_order_of_a_move.size());
+    for (const std::string_view suffix : journal::in_order_of_a_move) {
         parts.push_back(with(suffix));
     }
     return parts;

@@ -23,7 +23,19 @@ inline constexpr std::string_view rollback = "-journal";
 inline constexpr std::array<std::string_view, 3> all{wal, index, rollback};
 /// Those that hold what is not yet, or no longer, in the file. The index holds nothing of its own.
 inline constexpr std::array<std::string_view, 2> holding_rows{wal, rollback};
+/// The suffix of each part, the database's own (none) among them, in the order in which they move: the
+/// journals first, since SQLite deletes one that it finds without its database.
+inline constexpr std::array<std::string_view, 4> in_order_of_a_move{rollback, wal, index, ""};
 }  // namespace journal
+
+/// Where SQLite's header, at the start of a database, keeps what is read of it here.
+namespace header {
+inline constexpr std::size_t size = 100;
+/// Two bytes, big-endian; 1 stands for the largest page, of 65536 bytes.
+inline constexpr std::size_t page_size_at = 16;
+/// 1 for a rollback journal, 2 for write-ahead logging; the read version follows.
+inline constexpr std::size_t write_version_at = 18;
+}  // namespace header
 
 /// The longest path of a database that SQLite opens on this system, with room for the name of each journal.
 std::size_t longest_database_path();
@@ -56,7 +68,8 @@ public:
     /// The file's name with a journal's suffix added: where SQLite keeps that journal.
     std::filesystem::path with(std::string_view suffix) const;
 
-    /// The file, then each journal, whether they are there or not.
+    /// Each journal, then the file, whether they are there or not: in the order of
+    /// journal::in_order_of_a_move.
     std::vector<std::filesystem::path> parts() const;
 
     /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a

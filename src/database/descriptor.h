@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <utility>
 
 #include <sys/types.h>
@@ -32,27 +30,5 @@ public:
 private:
     int descriptor_ = -1;
 };
-
-/// A file made, renamed, linked or removed in the folder is on the disk only once the folder is. False where
-/// the folder cannot be synced; some file systems cannot sync a folder, and keep such changes in order
-/// without it.
-bool sync_folder(const std::filesystem::path& folder);
-
-/// Throws std::filesystem::filesystem_error for `what` done to `file`, with the cause that errno gives now.
-[[noreturn]] void fail_on(const char* what, const std::filesystem::path& file);
-
-/// Writes all of `count` bytes. Throws std::filesystem::filesystem_error naming `file`.
-void write_all(const Descriptor& target, const char* bytes, std::size_t count,
-               const std::filesystem::path& file);
-
-/// Makes `file` with what `fill` writes into the descriptor that it is given, so that it has its name only
-/// once it is whole and synced: a kill or a full disk leaves none of it under that name, and a file that has
-/// the name already is never replaced. The file is first made without a name; where the file system makes
-/// none, or one cannot be linked into place (without /proc, where only the superuser may link one by its
-/// descriptor), it is drafted under `draft`, which is gone again when this returns. `fill` may so be called
-/// twice, each time for a file of its own. False where another file had the name already; throws
-/// std::filesystem::filesystem_error.
-bool write_whole_file(const std::filesystem::path& file, mode_t mode, const std::filesystem::path& draft,
-                      const std::function<void(const Descriptor&)>& fill);
 
 }  // namespace plenvik

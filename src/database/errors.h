@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,12 @@
 #include <utility>
 
 namespace plenvik {
+
+/// Whether the system's cause, an errno, says that there is no room for what was written: a full disk, a full
+/// quota, or a limit on the size of a file.
+inline bool means_a_full_disk(int cause) {
+    return cause == ENOSPC || cause == EDQUOT || cause == EFBIG;
+}
 
 /// Thrown by everything here. The file is locked, not permitted, on a full disk, and so on.
 class DatabaseError : public std::runtime_error {

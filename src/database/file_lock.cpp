@@ -1,13 +1,14 @@
 #include "database/file_lock.h"
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "database/files.h"
 
 namespace plenvik {
 
@@ -30,7 +31,7 @@ bool FileLock::try_lock() {
         descriptor_ = Descriptor(open(file_.c_str(), reading));
     }
     if (!descriptor_) {
-        throw std::system_error(errno, std::generic_category());
+        fail_on("open", file_);
     }
     unguarded_.clear();
     if (flock(descriptor_.get(), LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || !lock_a_byte())) {

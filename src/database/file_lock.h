@@ -20,7 +20,8 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 
-    /// False if someone else holds it. Throws std::system_error if the file cannot be opened.
+    /// False if someone else holds it. Throws std::filesystem::filesystem_error, naming the file, if it
+    /// cannot be opened.
     bool try_lock();
 
     /// False again once the locked file has been deleted or replaced.

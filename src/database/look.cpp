@@ -9,6 +9,7 @@
 
 #include "database/database.h"
 #include "database/descriptor.h"
+#include "database/files.h"
 #include "database/left_by_the_dead.h"
 #include "database/wal.h"
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "database/descriptor.h"
+#include "database/files.h"
 
 namespace plenvik {
 namespace {

@@ -24,6 +24,7 @@
 #include "shell/maskierte_zahl.h"
 #include "support/child_process.h"
 #include "support/full_disk_for_sqlite.h"
+#include "support/synced_folders.h"
 #include "support/temp_folder.h"
 
 namespace plenvik::leaderboard {
@@ -459,6 +460,13 @@ TEST(KeyFile, IsNotMadeBesideAFileThatIsNoDatabase) {
     write_file(folder.path() / "board.db", "This is no database.");
     EXPECT_THROW(Service(folder.path() / "board.db"), DatabaseDamaged);
     EXPECT_THAT(files_in(folder.path()), testing::ElementsAre(testing::Key("board.db")));
+}
+
+TEST(KeyFile, IsOnTheDiskWithItsNameBeforeARowIsStoredUnderIt) {
+    const TempFolder folder;
+    forget_synced_folders();
+    ASSERT_TRUE(make_key(folder.path() / "board.db.key"));
+    EXPECT_TRUE(was_synced(folder.path())) << "a power cut may take the key, and the rows with it";
 }
 
 TEST_F(Leaderboard, GivesARowStoredUnderThePlainHashTheKeyedOneAtItsPlayersNextRequest) {

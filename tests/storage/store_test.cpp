@@ -17,11 +17,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/aside.h"
 #include "database/database.h"
+#include "database/files.h"
 #include "desktop/storage/data_folder.h"
 #include "desktop/storage/sqlite_store.h"
-#include "storage/synced_folders.h"
 #include "support/small_disk.h"
+#include "support/synced_folders.h"
 #include "support/temp_folder.h"
 
 namespace plenvik {
@@ -239,6 +241,19 @@ TEST_F(StoredGame, MovingOrCopyingAFileAsideSyncsItsFolderAsAFlushDoes) {
     forget_synced_folders();
     move_aside(file);
     EXPECT_TRUE(was_synced(folder));
+}
+
+TEST_F(StoredGame, ACopyOfANamedPipeIsRefusedWithoutWaitingForAWriter) {
+    const fs::path pipe = folder / "plenvik.db-journal";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::future<void> copying =
+        std::async(std::launch::async, [&] { copy_whole(pipe, folder / "copy", folder / "copy.part"); });
+    if (copying.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));  // Lets the waiting copy go on.
+        ADD_FAILURE() << "the copy waits for a writer to the pipe";
+    }
+    EXPECT_THROW(copying.get(), DatabaseNotAFile);
+    EXPECT_THAT(names_in_folder(), ElementsAre("plenvik.db", "plenvik.db-journal"));
 }
 
 TEST_F(StoredGame, AnOkOutlivesAPowerCut) {

@@ -3,7 +3,9 @@
 #include <iostream>
 #include <system_error>
 
+#include "database/aside.h"
 #include "database/database.h"
+#include "database/files.h"
 #include "desktop/storage/causes.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
@@ -16,7 +18,7 @@ using leaderboard::KeyFileUnusable;
 using leaderboard::KeyRefused;
 
 std::string key_file_of(const std::filesystem::path& database_file) {
-    return database_file.filename().string() + ".key";
+    return leaderboard::key_file_beside(database_file).filename().string();
 }
 
 /// Without its key the board stays closed: a new key would give the player a second row beside the first.
@@ -64,8 +66,7 @@ std::string put_journal_aside(const std::string& journal) {
 std::string journal_not_fitting(const std::filesystem::path& board) {
     for (const std::string_view suffix : journal::holding_rows) {
         const std::filesystem::path journal = board.string() + std::string(suffix);
-        std::error_code unknown;
-        if (std::filesystem::exists(std::filesystem::symlink_status(journal, unknown))) {
+        if (lies_there(journal)) {
             try {
                 leaderboard::Ranking::look_into(DatabaseFile(board), Database::Opening::alone);
                 return journal.filename().string();

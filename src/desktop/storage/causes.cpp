@@ -61,11 +61,10 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
     if (dynamic_cast<const DatabaseDamaged*>(&error) != nullptr) {
         return "die Datei ist beschädigt";
     }
+    if (means_a_full_disk(system_cause(error))) {
+        return "der Datenträger ist voll";
+    }
     switch (system_cause(error)) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return "der Datenträger ist voll";
         case EROFS:
         case EACCES:
         case EPERM:
@@ -81,13 +80,8 @@ std::string why_not_saved(const std::exception& error, const std::filesystem::pa
     const bool a_cause_of_its_own =
         dynamic_cast<const PathTooLong*>(&error) != nullptr ||
         (dynamic_cast<const DatabaseError*>(&error) != nullptr && typeid(error) != typeid(DatabaseError));
-    switch (a_cause_of_its_own ? ENOSPC : system_cause(error)) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return cause;
-        default:
-            break;
+    if (a_cause_of_its_own || means_a_full_disk(system_cause(error))) {
+        return cause;
     }
     // SQLite may name another cause, or none, where the folder refuses the journal, as a folder made
     // immutable does.
@@ -106,17 +100,16 @@ std::string why_not_read(const std::exception& error) {
     if (std::string other = not_a_file(error); !other.empty()) {
         return other;
     }
+    if (means_a_full_disk(system_cause(error))) {
+        // Only the look at a game with a journal writes: a copy of both among the temporary files.
+        return "zum Lesen seines Journals fehlt der Platz für eine Kopie unter den temporären Dateien";
+    }
     switch (system_cause(error)) {
         case EACCES:
         case EPERM:
             return "dir fehlt die Berechtigung, ihn zu lesen";
         case EIO:
             return "der Datenträger meldet einen Lesefehler";
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            // Only the look at a game with a journal writes: a copy of both among the temporary files.
-            return "zum Lesen seines Journals fehlt der Platz für eine Kopie unter den temporären Dateien";
         default:
             return "das Lesen vom Datenträger schlägt fehl";
     }

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/aside.h"
 #include "database/database.h"
 #include "database/descriptor.h"
+#include "database/files.h"
 #include "desktop/storage/causes.h"
 
 namespace plenvik {
@@ -30,10 +32,6 @@ fs::path ok_of(const fs::path& copy) {
     return copy.string() + std::string(ok_suffix);
 }
 
-bool has_table(Database& database, const char* name) {
-    return database.query("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", name).step();
-}
-
 /// What told a copy from another file that later took its name, as the last version kept it.
 std::pair<std::int64_t, std::int64_t> identity_of(const fs::path& copy) {
     struct stat status {};
@@ -47,7 +45,7 @@ std::pair<std::int64_t, std::int64_t> identity_of(const fs::path& copy) {
 /// The copies that the file of OKs of an earlier version holds as confirmed.
 std::vector<fs::path> confirmed_earlier(Database& database, const std::vector<fs::path>& copies) {
     std::vector<fs::path> confirmed;
-    if (has_table(database, "confirmed")) {
+    if (database.has_table("confirmed")) {
         // The last version kept each OK with the copy's size and time of change.
         for (Statement row = database.query("SELECT name, size, modified FROM confirmed"); row.step();) {
             const std::string name = row.text(0);
@@ -57,7 +55,7 @@ std::vector<fs::path> confirmed_earlier(Database& database, const std::vector<fs
                 confirmed.push_back(*copy);
             }
         }
-    } else if (has_table(database, "notice")) {
+    } else if (database.has_table("notice")) {
         // The one before kept the notices not yet confirmed, each naming its copy between spaces.
         std::vector<std::string> unread;
         for (Statement row = database.query("SELECT text FROM notice"); row.step();) {
@@ -111,7 +109,7 @@ void KeptCopies::take_over_earlier_oks() const {
     std::vector<fs::path> confirmed;
     try {
         Database database(record, 0s, Database::Opening::to_look);
-        if (!has_table(database, "confirmed") && !has_table(database, "notice")) {
+        if (!database.has_table("confirmed") && !database.has_table("notice")) {
             return;  // Not ours.
         }
         std::vector<fs::path> copies = unconfirmed();
@@ -128,8 +126,7 @@ void KeptCopies::take_over_earlier_oks() const {
     if (!std::ranges::all_of(confirmed, confirm)) {
         return;  // The next start tries again.
     }
-    for (const std::string_view suffix :
-         {journal::rollback, journal::wal, journal::index, std::string_view()}) {
+    for (const std::string_view suffix : journal::in_order_of_a_move) {
         fs::remove(record.string() + std::string(suffix), unknown);
     }
 }
@@ -171,7 +168,7 @@ std::string KeptCopies::why_an_ok_would_be_lost(const fs::path& copy) {
         return {};
     }
     const int error = errno;
-    if (error == EOPNOTSUPP || error == EISDIR) {
+    if (makes_no_unnamed_file(error)) {
         return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0
                    ? std::string()
                    : why_not_written(std::system_error(EACCES, std::generic_category()), "der Ordner");

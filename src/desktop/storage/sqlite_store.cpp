@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
 
+#include "database/aside.h"
 #include "database/database.h"
+#include "database/files.h"
 #include "desktop/storage/causes.h"
 #include "desktop/storage/data_folder.h"
 
@@ -71,15 +71,6 @@ void check_integrity(Database& database) {
     if (!verdict.step() || verdict.text(0) != "ok") {
         throw DatabaseDamaged("integrity check failed");
     }
-}
-
-/// Whether a journal that holds rows lies beside the file. Every save of this run removes its own.
-bool has_journal(const std::filesystem::path& file) {
-    std::error_code unknown;
-    return std::ranges::any_of(journal::holding_rows, [&](std::string_view suffix) {
-        return std::filesystem::exists(
-            std::filesystem::symlink_status(file.string() + std::string(suffix), unknown));
-    });
 }
 
 /// Whether the file read without its journals holds a whole game.
@@ -152,10 +143,11 @@ bool same_bytes(const std::filesystem::path& one, const std::filesystem::path& o
     if (std::filesystem::file_size(one, unknown) != std::filesystem::file_size(other, unknown) || unknown) {
         return false;
     }
-    std::ifstream first(one, std::ios::binary);
-    std::ifstream second(other, std::ios::binary);
-    return first && second &&
-           std::equal(std::istreambuf_iterator<char>(first), {}, std::istreambuf_iterator<char>(second), {});
+    try {
+        return read_whole(one) == read_whole(other);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 /// The end of every notice of a copy: the player is to find it by its name in the folder shown below.
@@ -385,7 +377,7 @@ void SqliteStore::read() {
     } catch (const DatabaseDamaged&) {
         // Where the game alone is whole, it is the journal beside it that does not fit, as another's would
         // not.
-        journal_does_not_fit_ = has_journal(file_) && loads_whole_alone(file_);
+        journal_does_not_fit_ = journal_beside(file_) && loads_whole_alone(file_);
         throw;
     }
     // Rows of which none could be taken would pass for no game at all, and the first save would go over them.
@@ -406,7 +398,7 @@ void SqliteStore::write(const Record& record) {
     check_path_length(file_);
     // A game that this run has not loaded, or one beside which a journal has come that no save of this run
     // left, is looked at first: opened to write, it would take that journal in.
-    if ((!may_replace_ || has_journal(file_)) && std::filesystem::exists(file_)) {
+    if ((!may_replace_ || journal_beside(file_)) && std::filesystem::exists(file_)) {
         Database look(file_, patience_in_play, Database::Opening::to_look);
         check_integrity(look);
         if (!read_record(look).empty() && !may_replace_) {

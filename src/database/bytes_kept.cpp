@@ -1,26 +1,31 @@
-#include "database/kept_bytes.h"
+#include "database/bytes_kept.h"
 
+#include <algorithm>
 #include <array>
+#include <exception>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/database_file.h"
 #include "database/descriptor.h"
+#include "database/files.h"
 
 namespace plenvik {
 namespace {
 
-constexpr std::size_t header_size = 100;
-constexpr std::size_t page_size_at = 16;
-constexpr std::size_t write_version_at = 18;  ///< 1 for a rollback journal, 2 for write-ahead logging.
-
 /// Up to `most` bytes from the file's start; none if it cannot be read.
 std::optional<std::string> start_of(const std::filesystem::path& file, std::size_t most) {
-    const Descriptor reading(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    Descriptor reading;
+    try {
+        reading = open_to_read(file);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
     struct stat status {};
-    if (!reading || fstat(reading.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(reading.get(), &status) != 0) {
         return std::nullopt;
     }
     std::string bytes(std::min(most, static_cast<std::size_t>(status.st_size)), '\0');
@@ -37,14 +42,14 @@ BytesKept BytesKept::whole(const std::filesystem::path& file) {
 }
 
 BytesKept BytesKept::first_page_in_rollback_mode(const std::filesystem::path& file) {
-    const std::optional<std::string> header = start_of(file, header_size);
-    if (!header || header->size() < header_size || (*header)[write_version_at] != 1) {
+    const std::optional<std::string> start = start_of(file, header::size);
+    if (!start || start->size() < header::size || (*start)[header::write_version_at] != 1) {
         return {file, std::nullopt, false};
     }
-    const auto byte = [&header](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<unsigned char>((*header)[at]));
+    const auto byte = [&start](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>((*start)[at]));
     };
-    const std::size_t stored = byte(page_size_at) << 8 | byte(page_size_at + 1);
+    const std::size_t stored = byte(header::page_size_at) << 8 | byte(header::page_size_at + 1);
     return {file, start_of(file, stored == 1 ? 65536 : stored), false};  // SQLite writes the largest as 1.
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace plenvik {
 
@@ -18,7 +19,11 @@ public:
     /// logging marks the file at once. Nothing for a file that is missing, empty or logged ahead already.
     static BytesKept first_page_in_rollback_mode(const std::filesystem::path& file);
 
-    BytesKept(BytesKept&&) = default;
+    /// The one moved from puts nothing back.
+    BytesKept(BytesKept&& other) noexcept
+        : file_(std::move(other.file_)),
+          bytes_(std::exchange(other.bytes_, std::nullopt)),
+          whole_(other.whole_) {}
     BytesKept& operator=(BytesKept&&) = delete;
     BytesKept(const BytesKept&) = delete;
     BytesKept& operator=(const BytesKept&) = delete;
