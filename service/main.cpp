@@ -135,13 +135,15 @@ int main(int argc, char** argv) {
         return run(*options) ? 0 : 1;
     } catch (const KeyFileUnusable& error) {
         tell_refused(error);
-    } catch (const plenvik::DatabaseNotAFile& error) {
-        tell_refused(error);
     } catch (const JournalRefused& error) {
         tell_refused(error);
     } catch (const plenvik::DatabaseError& error) {
-        std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what()
-                  << ". Nothing was changed.\n";
+        if (error.no_file_to_open()) {
+            tell_refused(error);
+        } else {
+            std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what()
+                      << ". Nothing was changed.\n";
+        }
     } catch (const std::system_error& error) {
         tell_refused(error);  // Such as a key that cannot be written, on a full disk.
     } catch (const std::exception& error) {

@@ -139,8 +139,8 @@ bool write_new_key(const fs::path& file) {
             [&](const Descriptor& draft) { write_all(draft, text.data(), text.size(), file); });
         // Rows stored under a key that a power cut then took would be lost to their players.
         sync_folder(folder);
-    } catch (const fs::filesystem_error& error) {
-        throw std::system_error(error.code(), "cannot write " + file.string());
+    } catch (const DatabaseError& error) {
+        throw std::system_error(error.cause(), "cannot write " + file.string());
     }
     return linked;
 }

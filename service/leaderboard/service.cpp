@@ -114,15 +114,16 @@ void serve_alone(FileLock& lock, const DatabaseFile& database) {
                                 "would fail each other's requests, so this one does not start. Nothing "
                                 "was changed.");
         }
-    } catch (const std::system_error& error) {
-        if (error.code() == std::errc::read_only_file_system ||
-            error.code() == std::errc::permission_denied) {
+    } catch (const DatabaseError& error) {
+        if (error.cause() == std::errc::read_only_file_system ||
+            error.cause() == std::errc::permission_denied) {
             throw DatabaseNotWritable(
-                "cannot open " + name + ": " + error.code().message() + ". Nothing was changed.",
-                error.code());
+                "cannot open " + name + ": " + error.cause().message() + ". Nothing was changed.",
+                error.cause());
         }
         // The name that SQLite would open, which a link may have led elsewhere.
-        throw DatabaseError("cannot open " + name + ": " + error.code().message(), error.code());
+        throw DatabaseError(error.kind(), error.file(),
+                            "cannot open " + name + ": " + error.cause().message(), error.cause());
     }
 }
 
@@ -169,7 +170,8 @@ void check_room(const DatabaseFile& database) {
     }
     const std::uint64_t free = std::uint64_t{disk.f_bavail} * disk.f_frsize;
     if (free < room_to_start) {
-        throw DatabaseError("the disk is full: " + std::to_string(free / 1024) + " KiB are free in " +
+        throw DatabaseError(DatabaseError::Kind::full_disk, database.folder(),
+                            "the disk is full: " + std::to_string(free / 1024) + " KiB are free in " +
                                 database.folder().string() + ", and the service needs " +
                                 std::to_string(room_to_start / 1024) + " KiB to store rows. Make room there",
                             std::make_error_code(std::errc::no_space_on_device));
@@ -197,10 +199,12 @@ std::optional<KeyMade> key_of(const DatabaseFile& database, const std::filesyste
 /// SQLite opens no longer path, and says no more than that it cannot open the file.
 void refuse_a_path_too_long(const DatabaseFile& database) {
     if (const std::size_t length = database.path().string().size(); length > longest_database_path()) {
-        throw DatabaseError("its path is " + std::to_string(length) +
-                            " characters long, and SQLite opens none longer than " +
-                            std::to_string(longest_database_path()) +
-                            " with its journals' names: move it to a folder with a shorter path");
+        throw DatabaseError(DatabaseError::Kind::failed, database.path(),
+                            "its path is " + std::to_string(length) +
+                                " characters long, and SQLite opens none longer than " +
+                                std::to_string(longest_database_path()) +
+                                " with its journals' names: move it to a folder with a shorter path",
+                            std::make_error_code(std::errc::filename_too_long));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <system_error>
@@ -91,7 +92,7 @@ std::filesystem::path name_aside(const std::filesystem::path& file) {
         taken.insert(number_aside(entry->path().filename().string(), prefix).number);
     }
     if (unknown && unknown != std::errc::no_such_file_or_directory) {
-        throw std::filesystem::filesystem_error("read folder", file.parent_path(), unknown);
+        throw failure_of("read the folder", file.parent_path(), unknown.value());
     }
     unsigned long number = taken.empty() ? 1 : *taken.rbegin() + 1;
     // A number past nine digits would make no copy's name: then the first that no name has.
@@ -108,7 +109,9 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
     // The journals go first: SQLite deletes one that it finds without its database.
     for (const std::string_view suffix : journal::in_order_of_a_move) {
         if (const std::filesystem::path part = database.with(suffix); lies_there(part)) {
-            std::filesystem::rename(part, aside + std::string(suffix));
+            if (std::rename(part.c_str(), (aside + std::string(suffix)).c_str()) != 0) {
+                fail_on("rename", part);
+            }
         }
     }
     sync_folder(database.folder());
@@ -164,7 +167,7 @@ void tidy_aside(const std::filesystem::path& file) {
     if (tidied) {
         try {
             sync_folder(database.folder());
-        } catch (const std::filesystem::filesystem_error&) {
+        } catch (const DatabaseError&) {
             // What a power cut takes back of the tidy, the next start tidies again.
         }
     }

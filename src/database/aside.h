@@ -23,12 +23,12 @@ NumberAside number_aside(const std::string& name, const std::string& prefix);
 std::filesystem::path name_aside(const std::filesystem::path& file);
 
 /// Gives a closed database and its journals, by the name SQLite opens it by, a name that is not taken, and
-/// returns that name once the renames would survive a crash. Throws std::filesystem::filesystem_error.
+/// returns that name once the renames would survive a crash. Throws DatabaseError.
 std::filesystem::path move_aside(const std::filesystem::path& file);
 
 /// Copies a closed database and its journals, as they are, to the name that move_aside would give them, and
 /// returns that name once the copy would survive a crash. No part has its name before it is whole, and the
-/// database comes last. Throws std::filesystem::filesystem_error, and then leaves no part of a copy.
+/// database comes last. Throws DatabaseError, and then leaves no part of a copy.
 std::filesystem::path copy_aside(const std::filesystem::path& file);
 
 /// Clears what a copy cut off by a kill left, and ends a move so cut off: a journal put aside without its

@@ -59,7 +59,7 @@ std::string more_names_than_one(const std::filesystem::path& file, nlink_t names
 class DatabaseFile {
 public:
     /// Refuses a name that SQLite reads as a URI, and throws DatabaseError where the name cannot be resolved,
-    /// and DatabaseNotAFile.
+    /// and DatabaseError of each kind of refuse_unless_regular.
     explicit DatabaseFile(const std::filesystem::path& name);
 
     const std::filesystem::path& path() const { return path_; }
@@ -72,11 +72,11 @@ public:
     /// journal::in_order_of_a_move.
     std::vector<std::filesystem::path> parts() const;
 
-    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a
+    /// Throws DatabaseError if the file or a journal of it is there but is no regular file, or if a
     /// journal's name is a link, which SQLite does not open. Blocks on none.
     void refuse_unless_regular() const;
 
-    /// Throws DatabaseNotAFile where SQLite would keep journals apart from those of this name: where the file
+    /// Throws DatabaseError where SQLite would keep journals apart from those of this name: where the file
     /// or a journal has a second name (a hard link), and where `name`, the name given, is a link beside which
     /// journals lie that SQLite would not read.
     void refuse_other_names(const std::filesystem::path& name) const;

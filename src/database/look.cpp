@@ -17,7 +17,7 @@ namespace plenvik {
 namespace {
 
 bool exists(const DatabaseFile& file, std::string_view suffix) {
-    return std::filesystem::exists(file.with(suffix));
+    return leads_to_a_file(file.with(suffix));
 }
 
 constexpr std::size_t write_version_at = 18;  ///< And the read version after it: 2 for write-ahead logging.
@@ -91,11 +91,12 @@ int open_in_memory(const DatabaseFile& file, Database::Opening opening, sqlite3*
                                   ? bytes_of(file.path())
                                   : with_wal_read_in(file.path(), file.with(journal::wal)),
                               connection);
-    } catch (const std::filesystem::filesystem_error& error) {
-        throw DatabaseError("cannot read " + file.path().string() +
+    } catch (const DatabaseError& error) {
+        throw DatabaseError(error.kind(), error.file(),
+                            "cannot read " + file.path().string() +
                                 (opening == Database::Opening::alone ? "" : " with its log") + ": " +
-                                error.code().message(),
-                            error.code());
+                                error.cause().message(),
+                            error.cause());
     }
 }
 
@@ -119,21 +120,34 @@ int Database::open_to_look(const DatabaseFile& file, Opening opening, sqlite3** 
                            nullptr);
 }
 
+namespace {
+
+/// The look's error where no copy of the file and its journal can be made, for the system's cause.
+DatabaseError no_copy_to_look_at(const DatabaseFile& file, std::error_code cause) {
+    const std::string journal =
+        exists(file, journal::rollback)
+            ? file.with(journal::rollback).filename().string() + " holds an edit that was cut off"
+            : file.with(journal::wal).filename().string() + " holds writes that are not yet in " +
+                  file.path().filename().string();
+    return {means_a_full_disk(cause.value()) ? DatabaseError::Kind::full_disk : DatabaseError::Kind::failed,
+            file.path(),
+            journal +
+                ", and no copy to read them from could be made among the temporary "
+                "files: " +
+                cause.message(),
+            cause};
+}
+
+}  // namespace
+
 std::filesystem::path Database::copy_to_look_at(const DatabaseFile& file) {
     try {
         copies_.reset(new std::filesystem::path(new_temporary_folder()));
         return copy_with_journal(file, *copies_);
     } catch (const std::filesystem::filesystem_error& error) {
-        const std::string journal =
-            exists(file, journal::rollback)
-                ? file.with(journal::rollback).filename().string() + " holds an edit that was cut off"
-                : file.with(journal::wal).filename().string() + " holds writes that are not yet in " +
-                      file.path().filename().string();
-        throw DatabaseError(journal +
-                                ", and no copy to read them from could be made among the temporary "
-                                "files: " +
-                                error.code().message(),
-                            error.code());
+        throw no_copy_to_look_at(file, error.code());
+    } catch (const DatabaseError& error) {
+        throw no_copy_to_look_at(file, error.cause());
     }
 }
 

@@ -20,10 +20,10 @@ struct WalReading {
 };
 
 /// Reads the log at `wal` as SQLite would. A missing or empty log reads as empty. Throws
-/// std::filesystem::filesystem_error where it cannot be read.
+/// DatabaseError where it cannot be read.
 WalReading read_wal(const std::filesystem::path& wal);
 
-/// The bytes of the file; none where it is not there. Throws std::filesystem::filesystem_error where it
+/// The bytes of the file; none where it is not there. Throws DatabaseError where it
 /// cannot be read.
 std::string bytes_of(const std::filesystem::path& file);
 

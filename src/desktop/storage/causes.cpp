@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <system_error>
-#include <typeinfo>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,10 +12,20 @@
 namespace plenvik {
 namespace {
 
+/// The database's error, or none where the failure is not one.
+const DatabaseError* database_error(const std::exception& error) {
+    return dynamic_cast<const DatabaseError*>(&error);
+}
+
+bool is(const std::exception& error, DatabaseError::Kind kind) {
+    const DatabaseError* database = database_error(error);
+    return database != nullptr && database->kind() == kind;
+}
+
 /// The errno that a failure comes down to, or 0.
 int system_cause(const std::exception& error) {
     std::error_code cause;
-    if (const auto* database = dynamic_cast<const DatabaseError*>(&error)) {
+    if (const DatabaseError* database = database_error(error)) {
         cause = database->cause();
     } else if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         cause = system->code();
@@ -25,11 +34,17 @@ int system_cause(const std::exception& error) {
     return condition.category() == std::generic_category() ? condition.value() : 0;
 }
 
+bool is_a_full_disk(const std::exception& error) {
+    return is(error, DatabaseError::Kind::full_disk) || means_a_full_disk(system_cause(error));
+}
+
 /// What lies in the place of the file or its journal, if it is not a regular file: a named pipe, say, which
 /// is never opened, since that would wait for a writer for ever.
 std::string not_a_file(const std::exception& error) {
-    const auto* other = dynamic_cast<const DatabaseNotAFile*>(&error);
-    return other ? other->file().filename().string() + " ist keine normale Datei" : std::string();
+    const DatabaseError* database = database_error(error);
+    return database != nullptr && database->no_file_to_open()
+               ? database->file().filename().string() + " ist keine normale Datei"
+               : std::string();
 }
 
 }  // namespace
@@ -52,17 +67,20 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
     if (std::string other = not_a_file(error); !other.empty()) {
         return other;
     }
-    if (dynamic_cast<const DatabaseBusy*>(&error) != nullptr) {
+    if (is(error, DatabaseError::Kind::busy)) {
         return "ein anderes Programm sperrt die Datei";
     }
-    if (dynamic_cast<const DatabaseRefused*>(&error) != nullptr) {
+    if (is(error, DatabaseError::Kind::refused)) {
         return "eine Regel in der Datei verhindert das Speichern";
     }
-    if (dynamic_cast<const DatabaseDamaged*>(&error) != nullptr) {
+    if (is(error, DatabaseError::Kind::damaged)) {
         return "die Datei ist beschädigt";
     }
-    if (means_a_full_disk(system_cause(error))) {
+    if (is_a_full_disk(error)) {
         return "der Datenträger ist voll";
+    }
+    if (is(error, DatabaseError::Kind::write_protected)) {
+        return std::string(subject) + " ist schreibgeschützt";
     }
     switch (system_cause(error)) {
         case EROFS:
@@ -77,10 +95,12 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
 std::string why_not_saved(const std::exception& error, const std::filesystem::path& file) {
     const std::string name = file.filename().string();
     std::string cause = why_not_written(error, name);
-    const bool a_cause_of_its_own =
-        dynamic_cast<const PathTooLong*>(&error) != nullptr ||
-        (dynamic_cast<const DatabaseError*>(&error) != nullptr && typeid(error) != typeid(DatabaseError));
-    if (a_cause_of_its_own || means_a_full_disk(system_cause(error))) {
+    // Where the system said only that a write failed, or that one may not write, the folder may be the cause.
+    const DatabaseError* database = database_error(error);
+    const bool a_cause_of_its_own = dynamic_cast<const PathTooLong*>(&error) != nullptr ||
+                                    (database != nullptr && database->kind() != DatabaseError::Kind::failed &&
+                                     database->kind() != DatabaseError::Kind::write_protected);
+    if (a_cause_of_its_own || is_a_full_disk(error)) {
         return cause;
     }
     // SQLite may name another cause, or none, where the folder refuses the journal, as a folder made
@@ -100,7 +120,7 @@ std::string why_not_read(const std::exception& error) {
     if (std::string other = not_a_file(error); !other.empty()) {
         return other;
     }
-    if (means_a_full_disk(system_cause(error))) {
+    if (is_a_full_disk(error)) {
         // Only the look at a game with a journal writes: a copy of both among the temporary files.
         return "zum Lesen seines Journals fehlt der Platz für eine Kopie unter den temporären Dateien";
     }
