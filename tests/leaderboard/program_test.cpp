@@ -109,6 +109,23 @@ struct KilledService : testing::Test {
     const std::filesystem::path errors = folder.path() / "errors";
 };
 
+// A test may close a folder to see a refusal. The folder must go all the same, or each run leaves it behind
+// among the temporary files, where its user can no longer remove it.
+TEST(TempFolder, RemovesTheFoldersThatATestClosed) {
+    namespace fs = std::filesystem;
+    fs::path removed;
+    {
+        const AsNobody as_nobody;
+        const TempFolder temp;
+        removed = temp.path();
+        fs::create_directories(temp.path() / "closed/locked");
+        write_file(temp.path() / "closed/locked/board.db", "rows");
+        fs::permissions(temp.path() / "closed/locked", fs::perms::none);
+        fs::permissions(temp.path() / "closed", fs::perms{0555});
+    }
+    EXPECT_FALSE(fs::exists(removed));
+}
+
 class ServiceProgram : public testing::Test {
 protected:
     httplib::Client client() const { return httplib::Client("127.0.0.1", service.port()); }
