@@ -37,14 +37,18 @@ struct Options {
     NewKey new_key = NewKey::refused;
 };
 
+/// A whole number from 0 to 65535 with no sign and no leading zero, since 08 is no port that an operator
+/// means.
 int parse_port(std::string_view text) {
     const char* end = text.data() + text.size();
     std::uint16_t port = 0;
     const auto result = std::from_chars(text.data(), end, port);
-    return result.ec == std::errc{} && result.ptr == end ? port : -1;
+    const bool plain = result.ec == std::errc{} && result.ptr == end && (text.size() == 1 || text[0] != '0');
+    return plain ? port : -1;
 }
 
-std::optional<Options> parse_options(std::span<char*> arguments) {
+/// The options, or nothing; then `fault` says what is wrong with them, if more than the usage tells.
+std::optional<Options> parse_options(std::span<char*> arguments, std::string& fault) {
     Options options;
     while (!arguments.empty()) {
         const std::string_view name = arguments[0];
@@ -56,14 +60,23 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
         if (arguments.size() < 2) {
             return std::nullopt;
         }
+        const std::string_view value = arguments[1];
         if (name == "--host") {
-            options.host = arguments[1];
+            options.host = value;
         } else if (name == "--port") {
-            options.port = parse_port(arguments[1]);
+            options.port = parse_port(value);
+            if (options.port < 0) {
+                fault = "--port " + std::string(value) + ": a port is a whole number from 0 to 65535, " +
+                        "written without a leading zero";
+                return std::nullopt;
+            }
         } else if (name == "--db") {
-            options.database_file = arguments[1];
+            options.database_file = value;
+        } else if (name == "--key-file" && value.empty()) {
+            fault = "--key-file names no file: leave it out to keep the key beside the database";
+            return std::nullopt;
         } else if (name == "--key-file") {
-            options.key_file = arguments[1];
+            options.key_file = value;
         } else {
             return std::nullopt;
         }
@@ -126,9 +139,10 @@ bool run(const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace plenvik::leaderboard;
-    const auto options = parse_options(std::span(argv, argc).subspan(1));
+    std::string fault;
+    const auto options = parse_options(std::span(argv, argc).subspan(1), fault);
     if (!options) {
-        std::cerr << usage;
+        std::cerr << (fault.empty() ? "" : "plenvik-rangliste: " + fault + ".\n") << usage;
         return 2;
     }
     try {

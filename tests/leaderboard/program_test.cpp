@@ -126,6 +126,28 @@ TEST(TempFolder, RemovesTheFoldersThatATestClosed) {
     EXPECT_FALSE(fs::exists(removed));
 }
 
+// Each of these was once taken as something else: 08 as port 8, and an empty key file as the default one.
+TEST(CommandLine, RefusesAPortWithALeadingZeroAndAKeyFileWithoutAName) {
+    const TempFolder folder;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--port", "08"},
+         "plenvik-rangliste: --port 08: a port is a whole number from 0 to 65535, written without a leading "
+         "zero."},
+        {{"--port", "00"},
+         "plenvik-rangliste: --port 00: a port is a whole number from 0 to 65535, written without a leading "
+         "zero."},
+        {{"--key-file", ""},
+         "plenvik-rangliste: --key-file names no file: leave it out to keep the key beside the database."},
+    };
+    for (const auto& [more, line] : cases) {
+        ServiceProcess refused(folder.path() / "board.db", 0, folder.path() / "errors", more);
+        EXPECT_EQ(refused.port(), 0) << line;
+        EXPECT_FALSE(refused.stop()) << "exit status 0";
+        EXPECT_EQ(first_line(folder.path() / "errors"), line);
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "board.db"));
+    }
+}
+
 class ServiceProgram : public testing::Test {
 protected:
     httplib::Client client() const { return httplib::Client("127.0.0.1", service.port()); }
