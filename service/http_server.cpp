@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <system_error>
 
 #include <netdb.h>
@@ -15,9 +16,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Each connection holds a worker while its request arrives, so a crowd of slow ones waits its turn only once
-// there are more of them than workers; and each of those is let go after `arrival_time`.
-constexpr std::size_t worker_count = 1024;
 constexpr std::size_t largest_request = 16'384;
 constexpr auto arrival_time = 2s;
 constexpr auto parting_time = 1s;
@@ -97,7 +95,8 @@ void respond(Service& service, const httplib::Request& request, httplib::Respons
 }  // namespace
 
 HttpServer::HttpServer() {
-    new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
+    // The library takes the pool over, and ends it when it stops listening.
+    new_task_queue = [this] { return workers_.release(); };
     // The library's own choice, SO_REUSEPORT, would let a second service take half the requests unnoticed.
     set_socket_options([](socket_t socket) {
         const int yes = 1;
@@ -126,6 +125,11 @@ int HttpServer::open_port(const std::string& host, int port) {
                                  cause.message() + ". Nothing was changed.");
     }
     return opened;
+}
+
+const WorkerPool& HttpServer::make_workers(std::size_t count) {
+    workers_ = std::make_unique<WorkerPool>(count);
+    return *workers_;
 }
 
 void HttpServer::answer_with(Service& service) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include <httplib.h>
 
 #include "leaderboard/service.h"
+#include "worker_pool.h"
 
 namespace plenvik::leaderboard {
 
@@ -19,6 +22,9 @@ public:
     /// is built, so that a busy port refuses the start before the database is opened.
     int open_port(const std::string& host, int port);
 
+    /// Before listening: the workers that will answer, as many of `count` as the system makes.
+    const WorkerPool& make_workers(std::size_t count);
+
     /// Before listening.
     void answer_with(Service& service);
 
@@ -27,6 +33,8 @@ private:
     std::string answer(const std::string& request);
 
     bool process_and_close_socket(socket_t socket) override;
+
+    std::unique_ptr<WorkerPool> workers_;
 };
 
 }  // namespace plenvik::leaderboard

@@ -4,14 +4,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <future>
 #include <iostream>
 #include <optional>
 #include <span>
+#include <string>
 #include <system_error>
+#include <thread>
 
 #include "http_server.h"
 #include "leaderboard/service.h"
+#include "worker_pool.h"
 
 namespace plenvik::leaderboard {
 namespace {
@@ -86,7 +88,7 @@ std::optional<Options> parse_options(std::span<char*> arguments, std::string& fa
     return complete ? std::optional(options) : std::nullopt;
 }
 
-/// Threads started later inherit the block, so these signals wait until they are asked for.
+/// Blocks them in this thread, so that they wait until they are asked for.
 sigset_t block_stop_signals() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -96,18 +98,43 @@ sigset_t block_stop_signals() {
     return signals;
 }
 
-/// Returns once the requests under way are answered; false if the server broke down.
-bool serve_until(const sigset_t& stop_signals, HttpServer& server) {
-    auto serving = std::async(std::launch::async, [&server] { return server.listen_after_bind(); });
-    constexpr timespec interval{.tv_nsec = 100'000'000};
-    // A server that is not yet running would miss the stop.
-    while (serving.wait_for(10ms) != std::future_status::ready) {
-        if (server.is_running() && sigtimedwait(&stop_signals, nullptr, &interval) > 0) {
-            server.stop();
-            break;
+/// A thread that stops the server at the first stop signal, once the server runs: one not yet running would
+/// miss the stop. Made before the workers, which may take every thread that the system has left.
+std::jthread stop_at_signal(HttpServer& server) {
+    return std::jthread([&server](const std::stop_token& ending) {
+        const sigset_t stop_signals = block_stop_signals();
+        constexpr timespec interval{.tv_nsec = 100'000'000};
+        bool asked = false;
+        while (!ending.stop_requested()) {
+            asked = asked || sigtimedwait(&stop_signals, nullptr, &interval) > 0;
+            if (asked && server.is_running()) {
+                server.stop();
+                return;
+            }
+            if (asked) {
+                std::this_thread::sleep_for(10ms);
+            }
         }
+    });
+}
+
+/// The first line of the standard output, which tells how many workers answer and, where fewer than the
+/// service wants, why.
+std::string listening(const Options& options, int port, const WorkerPlan& plan, const WorkerPool& workers) {
+    std::string line = "Listening on " + options.host + ':' + std::to_string(port) + " with ";
+    if (workers.refused()) {
+        return line + std::to_string(workers.size()) + " of " + std::to_string(plan.count) +
+               " workers: the system made no more (" + workers.refused().message() + ')';
     }
-    return serving.get();
+    line += std::to_string(workers.size()) + " workers";
+    return plan.bound.empty() ? line : line + ", as many as " + plan.bound + ", allows";
+}
+
+/// Why no worker could be made, for a refused start.
+std::string no_worker(const WorkerPlan& plan, std::error_code cause) {
+    return "no worker can be made to answer requests: " +
+           (cause ? cause.message() : plan.bound + ", leaves none") +
+           ". Raise the process limit (ulimit -u) or the address space (ulimit -v). Nothing was changed.";
 }
 
 /// A refusal of the start that names its file itself. The start has taken back whatever it made.
@@ -115,10 +142,25 @@ void tell_refused(const std::exception& error) {
     std::cerr << "plenvik-rangliste: " << error.what() << ". Nothing was changed.\n";
 }
 
+/// Returns once the requests under way are answered; false if the server broke down.
 bool run(const Options& options) {
     HttpServer server;
     const int port = server.open_port(options.host, options.port);
-    // Until the server's threads start, a stop signal may end the service as it stands.
+    const WorkerPlan plan = plan_workers();
+    if (plan.count == 0) {
+        throw std::runtime_error(no_worker(plan, {}));
+    }
+    std::jthread stopping;
+    try {
+        stopping = stop_at_signal(server);
+    } catch (const std::system_error& error) {
+        throw std::runtime_error(no_worker(plan, error.code()));
+    }
+    const WorkerPool& workers = server.make_workers(plan.count);
+    if (workers.size() == 0) {
+        throw std::runtime_error(no_worker(plan, workers.refused()));
+    }
+    // Until the main thread blocks the stop signals, a stop signal may end the service as it stands.
     Service service(options.database_file, options.key_file, options.new_key);
     if (!service.passed_over().empty()) {
         std::cerr << "plenvik-rangliste: " << service.passed_over() << '\n';
@@ -128,10 +170,10 @@ bool run(const Options& options) {
                   << " cannot be locked on its file system (" << unguarded.message()
                   << "), so nothing keeps a second service off it: start no other on it.\n";
     }
-    const sigset_t stop_signals = block_stop_signals();
+    block_stop_signals();
     server.answer_with(service);
-    std::cout << "Listening on " << options.host << ':' << port << std::endl;
-    return serve_until(stop_signals, server);
+    std::cout << listening(options, port, plan, workers) << std::endl;
+    return server.listen_after_bind();
 }
 
 }  // namespace

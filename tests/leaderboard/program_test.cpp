@@ -16,6 +16,7 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -145,6 +146,60 @@ TEST(CommandLine, RefusesAPortWithALeadingZeroAndAKeyFileWithoutAName) {
         EXPECT_FALSE(refused.stop()) << "exit status 0";
         EXPECT_EQ(first_line(folder.path() / "errors"), line);
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "board.db"));
+    }
+}
+
+/// A start under a limit, and what the operator sees of it: a part of the first line on standard output for a
+/// start that serves, or of the first line on standard error for one that is refused.
+struct Limited {
+    const char* what;
+    int resource;
+    rlim_t limit;
+    std::string line;
+    bool serves;
+};
+
+// Where the system makes only some of the workers, a start that made them all or none would hang or fail; and
+// one that did not end on SIGTERM could only be killed.
+TEST(LimitedService, ServesWithTheWorkersThatItsLimitsAllowOrIsRefusedAndEndsOnSigterm) {
+    const std::vector<Limited> cases{
+        {"an address space that held the stacks of 235 workers of the library's size", RLIMIT_AS,
+         rlim_t{2'000'000} * 1024, " with 1024 workers", true},
+        {"a small address space", RLIMIT_AS, rlim_t{400'000} * 1024,
+         " workers, as many as a quarter of the address space, ulimit -v 400000, allows", true},
+        {"a process limit that leaves no worker", RLIMIT_NPROC, 1,
+         "plenvik-rangliste: no worker can be made to answer requests: half of the process limit, ulimit -u "
+         "1, "
+         "leaves none. Raise the process limit (ulimit -u) or the address space (ulimit -v). Nothing was "
+         "changed.",
+         false},
+    };
+    for (const Limited& limited : cases) {
+        SCOPED_TRACE(limited.what);
+        const TempFolder folder;
+        const std::filesystem::path database = folder.path() / "board.db";
+        const std::filesystem::path errors = folder.path() / "errors";
+        ChildProcess service([&] {
+            const rlimit limit{limited.limit, limited.limit};
+            setrlimit(limited.resource, &limit);
+            dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), STDERR_FILENO);
+            execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", "0", "--db", database.c_str(), nullptr);
+        });
+        const std::string line = service.read_line().value_or("");
+        if (limited.serves) {
+            EXPECT_THAT(line, testing::HasSubstr(limited.line));
+            const std::string greeting = "Listening on 127.0.0.1:";
+            ASSERT_THAT(line, testing::StartsWith(greeting));
+            httplib::Client client("127.0.0.1", std::stoi(line.substr(greeting.size())));
+            client.set_read_timeout(3s);
+            EXPECT_EQ(status(client.Get(id_request)), 200);
+            EXPECT_TRUE(service.end_within(SIGTERM, 10s));
+        } else {
+            EXPECT_EQ(line, "");
+            EXPECT_FALSE(service.end_within(0, 10s)) << "exit status 0";
+            EXPECT_EQ(first_line(errors), limited.line);
+            EXPECT_FALSE(std::filesystem::exists(database));
+        }
     }
 }
 
