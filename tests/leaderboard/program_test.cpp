@@ -240,6 +240,52 @@ TEST_F(ServiceProgram, DoesNotReadAFloodOfHeadersNorAnEndlessTargetButSaysSo) {
     EXPECT_EQ(status(client().Get(id_request)), 200);
 }
 
+/// Sends the requests at once, and reads the replies until the service hangs up.
+std::string replies_to(int port, std::string_view requests) {
+    const int socket = connect_to_loopback(port);
+    send(socket, requests.data(), requests.size(), MSG_NOSIGNAL);
+    std::string replies;
+    std::array<char, 4096> chunk{};
+    for (ssize_t size = 0; (size = recv(socket, chunk.data(), chunk.size(), 0)) > 0;) {
+        replies.append(chunk.data(), size);
+    }
+    close(socket);
+    return replies;
+}
+
+/// The status line and the Connection header of each reply.
+std::vector<std::string> statuses_and_closes(const std::string& replies) {
+    std::vector<std::string> found;
+    for (std::size_t at = 0; (at = replies.find("HTTP/1.1 ", at)) != std::string::npos; ++at) {
+        const std::size_t head_end = replies.find("\r\n\r\n", at);
+        const std::string head = replies.substr(at, head_end - at);
+        found.push_back(head.substr(0, head.find("\r\n")) +
+                        (head.find("\r\nConnection: close") != std::string::npos ? ", close" : ""));
+    }
+    return found;
+}
+
+// A client may send its next request before the reply to the one before. Each is answered in turn, and the
+// last reply says that the connection closes; but a body, which is never read, would be read as a request.
+TEST_F(ServiceProgram, AnswersEachRequestSentWithoutWaitingButNoneAfterABody) {
+    const std::string request = "GET /plenvik_x/kundenid.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string with_body =
+        "GET /plenvik_x/kundenid.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+        std::to_string(request.size()) + "\r\n\r\n" + request;
+    const std::string closing = "GET /plenvik_x/kundenid.php HTTP/1.1\r\nConnection: close\r\n\r\n";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {request + request, {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK, close"}},
+        {request + request + request, {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK, close"}},
+        {with_body + request, {"HTTP/1.1 200 OK, close"}},
+        {closing + request, {"HTTP/1.1 200 OK, close"}},
+        {request + "GET /plenvik_x/rangliste.php?" + std::string(20'000, 'x'),
+         {"HTTP/1.1 200 OK", "HTTP/1.1 414 URI Too Long, close"}},
+    };
+    for (const auto& [sent, replies] : cases) {
+        EXPECT_EQ(statuses_and_closes(replies_to(service.port(), sent)), replies) << sent.substr(0, 200);
+    }
+}
+
 /// Short header lines, `size` bytes in all.
 std::string header_lines(std::size_t size) {
     std::string lines;
