@@ -155,15 +155,17 @@ HttpServer::Answer HttpServer::answer(const std::string& request, bool last) {
     httplib::detail::BufferStream buffer;
     buffer.write(request.data(), request.size());
     bool closed = last;
-    // A body is never read, so the connection cannot go on past one: its bytes would be read as a request.
-    const auto close_after_a_body = [&closed](httplib::Request& parsed) {
-        if (parsed.has_header("Content-Length") || parsed.has_header("Transfer-Encoding")) {
+    // Called once the library has read the headers, and has found whether the client keeps the connection. A
+    // body is never read, so the connection cannot go on past one either: its bytes would be read as a
+    // request. Where it closes, the reply says so, also to an older client that would take it as said.
+    const auto say_where_it_closes = [&closed](httplib::Request& parsed) {
+        closed = closed || parsed.has_header("Content-Length") || parsed.has_header("Transfer-Encoding");
+        if (closed) {
             parsed.headers.erase("Connection");
             parsed.set_header("Connection", "close");
-            closed = true;
         }
     };
-    process_request(buffer, last, closed, close_after_a_body);
+    process_request(buffer, last, closed, say_where_it_closes);
     return {buffer.get_buffer().substr(request.size()), closed};
 }
 

@@ -278,6 +278,7 @@ TEST_F(ServiceProgram, AnswersEachRequestSentWithoutWaitingButNoneAfterABody) {
         {request + request + request, {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK, close"}},
         {with_body + request, {"HTTP/1.1 200 OK, close"}},
         {closing + request, {"HTTP/1.1 200 OK, close"}},
+        {"GET /plenvik_x/kundenid.php HTTP/1.0\r\n\r\n" + request, {"HTTP/1.1 200 OK, close"}},
         {request + "GET /plenvik_x/rangliste.php?" + std::string(20'000, 'x'),
          {"HTTP/1.1 200 OK", "HTTP/1.1 414 URI Too Long, close"}},
     };
