@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "database/database.h"
 #include "database/bytes_kept.h"
+#include "database/database.h"
 
 namespace plenvik::leaderboard {
 
