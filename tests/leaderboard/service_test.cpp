@@ -100,7 +100,7 @@ TEST_F(Leaderboard, RanksByCoinsTitanLatinumAndArrivalAndShowsOnlyTheAskersId) {
 TEST_F(Leaderboard, NoTotalEverGoesDown) {
     enter(10, "500", "5", "5");
     EXPECT_EQ(enter(10, "400", "6", "4"), "1;Android100000;5;6;" + id_of(10) + ";5,00;ok;1");
-    EXPECT_EQ(enter(10, "600.5", "0", "7"), "1;Android100000;7;6;" + id_of(10) + ";6,00;ok;1");
+    EXPECT_EQ(enter(10, "600", "0", "7"), "1;Android100000;7;6;" + id_of(10) + ";6,00;ok;1");
 }
 
 TEST_F(Leaderboard, TakesTotalsAsHighAsTheGameKeepsThem) {
@@ -167,7 +167,8 @@ TEST_F(Leaderboard, BadRequestsAreRefusedAndChangeNothing) {
     }
     const std::string beyond = std::to_string(hoechster_stand + 1);
     for (const char* variable : {"rl_coins", "rl_titan", "rl_latinum", "rl_pages"}) {
-        for (const char* value : {"", "-1", beyond.c_str(), "1e3", "nan", "inf", "8,40"}) {
+        for (const char* value : {"", "-1", beyond.c_str(), "1e3", "nan", "inf", "8,40", "1.9", "600.5", "+1",
+                                  "99999999999999999999"}) {
             bad.push_back(page_request(11, {{variable, value}}));
         }
     }
