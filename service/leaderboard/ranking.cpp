@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <string_view>
+#include <tuple>
 
 #include "database/files.h"
 
@@ -145,6 +146,7 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
     first_page_.keep();
     log_.keep();
     index_.keep();
+    trust_order();
 }
 
 Contents Ranking::look_into(const DatabaseFile& file, Database::Opening opening) {
@@ -173,7 +175,58 @@ bool Ranking::holds_no_row_but(const DatabaseFile& file, const std::string& id_h
     return !looking.query("SELECT 1 FROM player WHERE id_hash <> ?1", id_hash).step();
 }
 
+bool StandsBefore::operator()(const Standing& one, const Standing& other) const {
+    const auto& [coins, titan, latinum] = one.totals;
+    const auto& [other_coins, other_titan, other_latinum] = other.totals;
+    return std::tie(other_coins, other_titan, other_latinum, one.arrival) <
+           std::tie(coins, titan, latinum, other.arrival);
+}
+
+std::optional<Standing> Ranking::standing_of(const std::string& id_hash) {
+    Statement row =
+        database_.query("SELECT coins, titan, latinum, arrival FROM player WHERE id_hash = ?1", id_hash);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    return Standing{{row.integer(0), row.integer(1), row.integer(2)}, row.integer(3)};
+}
+
+void Ranking::trust_order() {
+    // Another connection's commit changes the number, as an operator's edit in SQLite's shell does; this
+    // connection's own do not.
+    Statement version = database_.query("PRAGMA data_version");
+    const std::int64_t read_version = version.step() ? version.integer(0) : -1;
+    if (order_trusted_ && read_version == order_version_) {
+        return;
+    }
+    order_trusted_ = false;
+    order_.clear();
+    for (Statement row = database_.query("SELECT coins, titan, latinum, arrival FROM player"); row.step();) {
+        order_.insert({{row.integer(0), row.integer(1), row.integer(2)}, row.integer(3)});
+    }
+    order_version_ = read_version;
+    order_trusted_ = true;
+}
+
+void Ranking::reorder(const std::vector<std::optional<Standing>>& before,
+                      const std::vector<std::string>& hashes_after) {
+    for (const std::optional<Standing>& standing : before) {
+        if (standing) {
+            order_.erase(*standing);
+        }
+    }
+    for (const std::string& id_hash : hashes_after) {
+        if (const std::optional<Standing> standing = standing_of(id_hash)) {
+            order_.insert(*standing);
+        }
+    }
+    order_trusted_ = true;
+}
+
 std::int64_t Ranking::enter(const Player& player) {
+    trust_order();
+    const std::optional<Standing> before = standing_of(player.id_hash);
+    order_trusted_ = false;
     database_.execute(R"(
         INSERT INTO player (id_hash, name, coins, titan, latinum) VALUES (?1, ?2, ?3, ?4, ?5)
         ON CONFLICT (id_hash) DO UPDATE
@@ -181,14 +234,19 @@ std::int64_t Ranking::enter(const Player& player) {
             WHERE name <> ?2 OR coins < ?3 OR titan < ?4 OR latinum < ?5)",
                       player.id_hash, player.name, player.totals.coins, player.totals.titan,
                       player.totals.latinum);
+    reorder({before}, {player.id_hash});
     return rank_of(player.id_hash);
 }
 
 void Ranking::rename(const std::string& old_hash, const std::string& new_hash) {
     // Most requests find no such row, and a write at each would cost a sync of the journal.
-    if (!database_.query("SELECT 1 FROM player WHERE id_hash = ?1", old_hash).step()) {
+    const std::optional<Standing> old_standing = standing_of(old_hash);
+    if (!old_standing) {
         return;
     }
+    trust_order();
+    const std::optional<Standing> new_standing = standing_of(new_hash);
+    order_trusted_ = false;
     Transaction renaming(database_);
     // The old row keeps its arrival, and takes the higher totals of a row under the new hash, in whose place
     // it then goes, since no total ever goes down.
@@ -200,30 +258,31 @@ void Ranking::rename(const std::string& old_hash, const std::string& new_hash) {
                       old_hash, new_hash);
     database_.execute("UPDATE OR REPLACE player SET id_hash = ?2 WHERE id_hash = ?1", old_hash, new_hash);
     renaming.commit();
+    reorder({old_standing, new_standing}, {new_hash});
 }
 
 std::int64_t Ranking::rank_of(const std::string& id_hash) {
-    // Four counts, because each is then one unbroken stretch of the index.
-    Statement rank = database_.query(R"(
-        SELECT (SELECT count(*) FROM player WHERE coins > me.coins)
-             + (SELECT count(*) FROM player WHERE coins = me.coins AND titan > me.titan)
-             + (SELECT count(*) FROM player WHERE coins = me.coins AND titan = me.titan
-                                              AND latinum > me.latinum)
-             + (SELECT count(*) FROM player WHERE coins = me.coins AND titan = me.titan
-                                              AND latinum = me.latinum AND arrival <= me.arrival)
-        FROM player AS me WHERE id_hash = ?1)",
-                                     id_hash);
-    return rank.step() ? rank.integer(0) : 0;
+    const std::optional<Standing> standing = standing_of(id_hash);
+    return standing ? static_cast<std::int64_t>(order_.order_of_key(*standing)) + 1 : 0;
 }
 
 std::vector<Row> Ranking::page(std::int64_t number) {
-    const std::int64_t skipped = number * rows_per_page;
-    Statement row = database_.query(R"(
-        SELECT id_hash, name, coins, titan, latinum FROM player
-        ORDER BY coins DESC, titan DESC, latinum DESC, arrival LIMIT ?1 OFFSET ?2)",
-                                    rows_per_page, skipped);
+    trust_order();
     std::vector<Row> rows;
-    for (std::int64_t rank = skipped + 1; row.step(); ++rank) {
+    const auto players = static_cast<std::int64_t>(order_.size());
+    // Compared before it is multiplied, since a page number may be as large as any total.
+    if (number >= (players + rows_per_page - 1) / rows_per_page) {
+        return rows;
+    }
+    const std::int64_t skipped = number * rows_per_page;
+    auto standing = order_.find_by_order(static_cast<std::size_t>(skipped));
+    for (std::int64_t rank = skipped + 1; rank <= skipped + rows_per_page && standing != order_.end();
+         ++rank, ++standing) {
+        Statement row = database_.query(
+            "SELECT id_hash, name, coins, titan, latinum FROM player WHERE arrival = ?1", standing->arrival);
+        if (!row.step()) {
+            throw DatabaseError("the players' table has lost a row that it held a moment before");
+        }
         rows.push_back({rank, {row.text(0), row.text(1), {row.integer(2), row.integer(3), row.integer(4)}}});
     }
     return rows;
