@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <string_view>
 #include <tuple>
 
@@ -275,15 +276,34 @@ std::vector<Row> Ranking::page(std::int64_t number) {
         return rows;
     }
     const std::int64_t skipped = number * rows_per_page;
+    // The page's arrivals in order, the first standing in for those beyond the end, read in one statement.
     auto standing = order_.find_by_order(static_cast<std::size_t>(skipped));
-    for (std::int64_t rank = skipped + 1; rank <= skipped + rows_per_page && standing != order_.end();
-         ++rank, ++standing) {
-        Statement row = database_.query(
-            "SELECT id_hash, name, coins, titan, latinum FROM player WHERE arrival = ?1", standing->arrival);
-        if (!row.step()) {
+    std::array<std::int64_t, rows_per_page> arrivals{};
+    arrivals.fill(standing->arrival);
+    for (std::size_t row = 0; row < arrivals.size() && standing != order_.end(); ++row, ++standing) {
+        arrivals.at(row) = standing->arrival;
+    }
+    static_assert(rows_per_page == 12, "the statement below names one parameter for each row of a page");
+    std::map<std::int64_t, Player> players_by_arrival;
+    for (Statement row = std::apply(
+             [&](auto... arrival) {
+                 return database_.query(
+                     "SELECT arrival, id_hash, name, coins, titan, latinum FROM player WHERE arrival IN "
+                     "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                     arrival...);
+             },
+             arrivals);
+         row.step();) {
+        players_by_arrival[row.integer(0)] = {
+            row.text(1), row.text(2), {row.integer(3), row.integer(4), row.integer(5)}};
+    }
+    const auto page_end = std::min<std::int64_t>(rows_per_page, players - skipped);
+    for (std::int64_t row = 0; row < page_end; ++row) {
+        const auto found = players_by_arrival.find(arrivals.at(static_cast<std::size_t>(row)));
+        if (found == players_by_arrival.end()) {
             throw DatabaseError("the players' table has lost a row that it held a moment before");
         }
-        rows.push_back({rank, {row.text(0), row.text(1), {row.integer(2), row.integer(3), row.integer(4)}}});
+        rows.push_back({skipped + row + 1, found->second});
     }
     return rows;
 }
