@@ -132,9 +132,10 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
       database_(file, std::chrono::seconds(0)) {
     // Until the set-up is done, a close would write the log into the file.
     database_.checkpoint_on_close(false);
-    // A power cut may cost the last few entries but not the file, and each request brings its totals anew.
+    // Each write is synced to the log before it is acknowledged, so that a power cut costs no row that a
+    // player was told of. A request that changes no row writes nothing and waits for no sync.
     database_.execute("PRAGMA journal_mode = WAL");
-    database_.execute("PRAGMA synchronous = NORMAL");
+    database_.execute("PRAGMA synchronous = FULL");
     // At once or not at all, so that a start that fails half-way, say on a full disk, leaves the file as it
     // was.
     Transaction setting_up(database_);

@@ -636,6 +636,19 @@ TEST(Ranking, GivesTheRanksAndPagesThatThePlayersTableGivesThroughEveryWriteAndE
     }
 }
 
+/// The README promises that a power cut costs no acknowledged row: so the log that holds a write is synced
+/// before the write is answered.
+TEST_F(Leaderboard, SyncsEachWriteToTheDiskBeforeItAnswers) {
+    const std::string log = synced_as(folder.path() / "board.db-wal");
+    daten(page_request(10));  // Until the log is there, no sync can name it.
+    for (int write = 1; write <= 20; ++write) {
+        forget_synced_folders();
+        daten(page_request(10 + write % 2, {{"rl_latinum", std::to_string(write)}}));
+        EXPECT_THAT(recorded_calls(), testing::Contains(log))
+            << "write " << write << " was answered unsynced";
+    }
+}
+
 /// Where the look must read a copy among the temporary files, no copy stays there.
 TEST(OneService, LeavesNoCopyOfALookAmongTheTemporaryFiles) {
     const TempFolder folder;
