@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -210,57 +211,69 @@ void Ranking::trust_order() {
     order_trusted_ = true;
 }
 
-void Ranking::reorder(const std::vector<std::optional<Standing>>& before,
-                      const std::vector<std::string>& hashes_after) {
-    for (const std::optional<Standing>& standing : before) {
-        if (standing) {
-            order_.erase(*standing);
-        }
+void Ranking::write_reordering(const std::vector<std::string>& hashes, const std::function<void()>& write) {
+    trust_order();
+    std::vector<std::optional<Standing>> before;
+    before.reserve(hashes.size());
+    for (const std::string& id_hash : hashes) {
+        before.push_back(standing_of(id_hash));
     }
-    for (const std::string& id_hash : hashes_after) {
-        if (const std::optional<Standing> standing = standing_of(id_hash)) {
-            order_.insert(*standing);
+    order_trusted_ = false;
+    const auto reorder = [&] {
+        for (const std::optional<Standing>& standing : before) {
+            if (standing) {
+                order_.erase(*standing);
+            }
         }
+        for (const std::string& id_hash : hashes) {
+            if (const std::optional<Standing> standing = standing_of(id_hash)) {
+                order_.insert(*standing);
+            }
+        }
+        order_trusted_ = true;
+    };
+    try {
+        write();
+    } catch (const DatabaseError&) {
+        // What the table holds for them now, whether SQLite took the write back or not. On a full disk every
+        // write fails, and reading the whole order anew at each would hold every request up.
+        reorder();
+        throw;
     }
-    order_trusted_ = true;
+    reorder();
 }
 
 std::int64_t Ranking::enter(const Player& player) {
-    trust_order();
-    const std::optional<Standing> before = standing_of(player.id_hash);
-    order_trusted_ = false;
-    database_.execute(R"(
-        INSERT INTO player (id_hash, name, coins, titan, latinum) VALUES (?1, ?2, ?3, ?4, ?5)
-        ON CONFLICT (id_hash) DO UPDATE
-            SET name = ?2, coins = max(coins, ?3), titan = max(titan, ?4), latinum = max(latinum, ?5)
-            WHERE name <> ?2 OR coins < ?3 OR titan < ?4 OR latinum < ?5)",
-                      player.id_hash, player.name, player.totals.coins, player.totals.titan,
-                      player.totals.latinum);
-    reorder({before}, {player.id_hash});
+    write_reordering({player.id_hash}, [&] {
+        database_.execute(R"(
+            INSERT INTO player (id_hash, name, coins, titan, latinum) VALUES (?1, ?2, ?3, ?4, ?5)
+            ON CONFLICT (id_hash) DO UPDATE
+                SET name = ?2, coins = max(coins, ?3), titan = max(titan, ?4), latinum = max(latinum, ?5)
+                WHERE name <> ?2 OR coins < ?3 OR titan < ?4 OR latinum < ?5)",
+                          player.id_hash, player.name, player.totals.coins, player.totals.titan,
+                          player.totals.latinum);
+    });
     return rank_of(player.id_hash);
 }
 
 void Ranking::rename(const std::string& old_hash, const std::string& new_hash) {
     // Most requests find no such row, and a write at each would cost a sync of the journal.
-    const std::optional<Standing> old_standing = standing_of(old_hash);
-    if (!old_standing) {
+    if (!standing_of(old_hash)) {
         return;
     }
-    trust_order();
-    const std::optional<Standing> new_standing = standing_of(new_hash);
-    order_trusted_ = false;
-    Transaction renaming(database_);
-    // The old row keeps its arrival, and takes the higher totals of a row under the new hash, in whose place
-    // it then goes, since no total ever goes down.
-    database_.execute(R"(
-        UPDATE player AS old
-            SET coins = max(old.coins, new.coins), titan = max(old.titan, new.titan),
-                latinum = max(old.latinum, new.latinum)
-            FROM player AS new WHERE old.id_hash = ?1 AND new.id_hash = ?2)",
-                      old_hash, new_hash);
-    database_.execute("UPDATE OR REPLACE player SET id_hash = ?2 WHERE id_hash = ?1", old_hash, new_hash);
-    renaming.commit();
-    reorder({old_standing, new_standing}, {new_hash});
+    write_reordering({old_hash, new_hash}, [&] {
+        Transaction renaming(database_);
+        // The old row keeps its arrival, and takes the higher totals of a row under the new hash, in whose
+        // place it then goes, since no total ever goes down.
+        database_.execute(R"(
+            UPDATE player AS old
+                SET coins = max(old.coins, new.coins), titan = max(old.titan, new.titan),
+                    latinum = max(old.latinum, new.latinum)
+                FROM player AS new WHERE old.id_hash = ?1 AND new.id_hash = ?2)",
+                          old_hash, new_hash);
+        database_.execute("UPDATE OR REPLACE player SET id_hash = ?2 WHERE id_hash = ?1", old_hash, new_hash);
+        renaming.commit();
+    });
 }
 
 std::int64_t Ranking::rank_of(const std::string& id_hash) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,9 +96,9 @@ private:
     /// Reads the order anew from the players' table unless it holds what the table holds, as after a write
     /// that failed or another connection's.
     void trust_order();
-    /// Takes the standings that a write changed out of the order, and puts in those under `hashes_after`.
-    void reorder(const std::vector<std::optional<Standing>>& before,
-                 const std::vector<std::string>& hashes_after);
+    /// Runs a write that may change the rows under `hashes` and no other, then takes their standings out of
+    /// the order and puts in those that the table holds for them, also where the write failed.
+    void write_reordering(const std::vector<std::string>& hashes, const std::function<void()>& write);
 
     /// Go after the database, so that a start that fails takes back what SQLite writes outside the set-up's
     /// transaction: the switch to write-ahead logging, the frames of a transaction that it could not end, and
@@ -107,8 +108,8 @@ private:
     BytesKept index_;
     Database database_;
     Order order_;
-    /// False from the start of a write until the order has taken it in, so that a write that failed, or was
-    /// rolled back, at any point has the order read anew.
+    /// False from the start of a write until the order has taken it in, so that one whose rows could not be
+    /// read again has the order read anew.
     bool order_trusted_ = false;
     /// SQLite's data_version when the order was read, which changes once another connection has written.
     std::int64_t order_version_ = -1;
