@@ -147,9 +147,10 @@ bool NoticeWindow::show(const std::string& message, const std::string& place) {
     const TextureHandle texture(
         SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h));
     SDL_UpdateTexture(texture.get(), nullptr, picture.pixel(0, 0), picture.pitch());
-    present(*renderer_, *texture);
+    // Taken before the notice can be seen, so that whoever sees it has seen it no longer than its moment.
     Uint64 drawn_at = SDL_GetTicks64();
     OkButton ok(SDL_GetWindowID(window_.get()), drawn_at);
+    present(*renderer_, *texture);
     SDL_Event event{};
     Answer answer = Answer::none;
     while (answer == Answer::none) {
