@@ -1,9 +1,7 @@
 #include "database/wal.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
 #include <system_error>
 #include <vector>
 
@@ -80,19 +78,10 @@ struct Frame {
     }
 };
 
-/// The frames that SQLite reads, up to the last that ends a transaction, in order.
-struct Read {
+WalReading read(const std::vector<unsigned char>& bytes) {
     WalReading reading;
-    std::vector<const unsigned char*> frames;
-    std::size_t page_size = 0;
-    std::size_t pages_after = 0;  ///< How many pages the database has after the last transaction read.
-};
-
-Read read(const std::vector<unsigned char>& bytes) {
-    Read result;
-    WalReading& reading = result.reading;
     if (bytes.size() < header_size) {
-        return result;
+        return reading;
     }
     const unsigned char* header = bytes.data();
     const bool in_big_endian = (big_endian(header) & 1) != 0;
@@ -119,14 +108,9 @@ Read read(const std::vector<unsigned char>& bytes) {
             if (frame(number).ends_a_transaction()) {
                 ++reading.transactions_read;
                 reading.frames_read = number + 1;
-                result.pages_after = big_endian(frame(number).header + 4);
             }
             read = number + 1;
         }
-        for (std::size_t taken = 0; taken < reading.frames_read; ++taken) {
-            result.frames.push_back(frame(taken).header);
-        }
-        result.page_size = frame_page;
         number = read;
     }
     // Beyond the first frame that does not check, each of the run's frames that checks against the one before
@@ -141,36 +125,13 @@ Read read(const std::vector<unsigned char>& bytes) {
         ++reading.frames_passed_over;
         reading.transactions_passed_over += frame(0).ends_a_transaction() ? 1 : 0;
     }
-    return result;
+    return reading;
 }
 
 }  // namespace
 
 WalReading read_wal(const std::filesystem::path& wal) {
-    return read(contents(wal)).reading;
-}
-
-std::string bytes_of(const std::filesystem::path& file) {
-    const std::vector<unsigned char> bytes = contents(file);
-    return {bytes.begin(), bytes.end()};
-}
-
-std::string with_wal_read_in(const std::filesystem::path& database, const std::filesystem::path& wal) {
-    std::string image = bytes_of(database);
-    const std::vector<unsigned char> log = contents(wal);
-    const Read read_in = read(log);
-    if (read_in.frames.empty()) {
-        return image;
-    }
-    image.resize(std::max(image.size(), read_in.pages_after * read_in.page_size));
-    for (const unsigned char* header : read_in.frames) {
-        const std::size_t at = (big_endian(header) - 1) * read_in.page_size;
-        image.resize(std::max(image.size(), at + read_in.page_size));
-        image.replace(at, read_in.page_size, reinterpret_cast<const char*>(header + frame_header_size),
-                      read_in.page_size);
-    }
-    image.resize(read_in.pages_after * read_in.page_size);
-    return image;
+    return read(contents(wal));
 }
 
 }  // namespace plenvik

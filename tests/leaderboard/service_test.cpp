@@ -649,7 +649,8 @@ TEST_F(Leaderboard, SyncsEachWriteToTheDiskBeforeItAnswers) {
     }
 }
 
-/// Where the look must read a copy among the temporary files, no copy stays there.
+/// A look at a journal, which an open would write into the file, makes no copy of it among the temporary
+/// files.
 TEST(OneService, LeavesNoCopyOfALookAmongTheTemporaryFiles) {
     const TempFolder folder;
     const TempFolder temporary;
