@@ -100,6 +100,10 @@ int by_chunk(const LookFile& file, sqlite3_int64 amount, sqlite3_int64 offset, s
 
 int look_read(sqlite3_file* opened, void* into, int amount, sqlite3_int64 offset) {
     const LookFile& file = as_look(opened);
+    if (file.overlay->size < 0 && file.underneath != nullptr) {
+        // Never written: the file as it is, without asking its size at every read.
+        return file.underneath->pMethods->xRead(file.underneath, into, amount, offset);
+    }
     auto* bytes = static_cast<char*>(into);
     sqlite3_int64 size = 0;
     const int result = by_chunk(file, amount, offset, size, [&](const Piece& piece) {
