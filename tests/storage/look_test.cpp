@@ -100,22 +100,27 @@ TEST(Look, ReadsWhatSqliteReadsAndChangesNoByteNorName) {
              write_file(database.string() + "-journal", "");
          }},
     };
-    for (const Case& each : cases) {
-        for (const auto opening : {Database::Opening::to_look, Database::Opening::alone}) {
-            const bool alone = opening == Database::Opening::alone;
-            SCOPED_TRACE(std::string(each.what) + (alone ? ", read alone" : ""));
-            const TempFolder folder;
-            const TempFolder elsewhere;
-            const fs::path database = folder.path() / "game.db";
-            {
-                Database making(database, 0s);
-                fill(making, 100, 600);
+    // Pages smaller than what the look keeps of a file it writes, and as large.
+    for (const std::int64_t page_size : {512, 4096}) {
+        for (const Case& each : cases) {
+            for (const auto opening : {Database::Opening::to_look, Database::Opening::alone}) {
+                const bool alone = opening == Database::Opening::alone;
+                SCOPED_TRACE(std::string(each.what) + (alone ? ", read alone" : "") + ", pages of " +
+                             std::to_string(page_size) + " bytes");
+                const TempFolder folder;
+                const TempFolder elsewhere;
+                const fs::path database = folder.path() / "game.db";
+                {
+                    Database making(database, 0s);
+                    making.execute(("PRAGMA page_size = " + std::to_string(page_size)).c_str());
+                    fill(making, 100, 600);
+                }
+                each.leave(database);
+                const auto before = files_in(folder.path());
+                const std::string looked = rows_in(database, opening);
+                EXPECT_EQ(files_in(folder.path()), before);
+                EXPECT_EQ(looked, as_sqlite_reads(database, elsewhere.path(), !alone));
             }
-            each.leave(database);
-            const auto before = files_in(folder.path());
-            const std::string looked = rows_in(database, opening);
-            EXPECT_EQ(files_in(folder.path()), before);
-            EXPECT_EQ(looked, as_sqlite_reads(database, elsewhere.path(), !alone));
         }
     }
 }
