@@ -29,6 +29,15 @@ void killed_during(const fs::path& database, const std::function<void(Database&)
     writer.wait();
 }
 
+/// As killed_during, with the edit written to the log, none of which goes into the file.
+void killed_while_logging(const fs::path& database, const std::function<void(Database&)>& edit) {
+    killed_during(database, [&edit](Database& writing) {
+        writing.execute("PRAGMA journal_mode = WAL");
+        writing.execute("PRAGMA wal_autocheckpoint = 0");
+        edit(writing);
+    });
+}
+
 void fill(Database& database, int rows, int size) {
     database.execute("CREATE TABLE IF NOT EXISTS t (x)");
     database.execute(
@@ -76,9 +85,7 @@ TEST(Look, ReadsWhatSqliteReadsAndChangesNoByteNorName) {
          }},
         {"a log that the file does not hold yet, with its index",
          [](const fs::path& database) {
-             killed_during(database, [](Database& writing) {
-                 writing.execute("PRAGMA journal_mode = WAL");
-                 writing.execute("PRAGMA wal_autocheckpoint = 0");
+             killed_while_logging(database, [](Database& writing) {
                  writing.execute("DELETE FROM t WHERE rowid % 3 = 0");
                  fill(writing, 50, 600);
                  writing.execute("BEGIN");
@@ -87,9 +94,7 @@ TEST(Look, ReadsWhatSqliteReadsAndChangesNoByteNorName) {
          }},
         {"a log without its index",
          [](const fs::path& database) {
-             killed_during(database, [](Database& writing) {
-                 writing.execute("PRAGMA journal_mode = WAL");
-                 writing.execute("PRAGMA wal_autocheckpoint = 0");
+             killed_while_logging(database, [](Database& writing) {
                  writing.execute("UPDATE t SET x = 'log ' || x WHERE rowid < 20");
              });
              fs::remove(database.string() + "-shm");
