@@ -2,13 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <system_error>
-#include <vector>
+#include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "database/descriptor.h"
 #include "database/files.h"
 
 namespace plenvik {
@@ -40,25 +35,6 @@ Checksum carried_on(Checksum sum, const unsigned char* bytes, std::size_t size, 
     return sum;
 }
 
-std::vector<unsigned char> contents(const std::filesystem::path& file) {
-    std::vector<unsigned char> bytes;
-    const Descriptor reading(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!reading) {
-        if (errno == ENOENT) {
-            return bytes;
-        }
-        fail_on("open", file);
-    }
-    std::array<unsigned char, 65536> block{};
-    for (ssize_t got = 0; (got = read(reading.get(), block.data(), block.size())) != 0;) {
-        if (got < 0) {
-            fail_on("read", file);
-        }
-        bytes.insert(bytes.end(), block.begin(), block.begin() + got);
-    }
-    return bytes;
-}
-
 /// One frame as its header gives it.
 struct Frame {
     const unsigned char* header;
@@ -78,12 +54,12 @@ struct Frame {
     }
 };
 
-WalReading read(const std::vector<unsigned char>& bytes) {
+WalReading read(const std::string& bytes) {
     WalReading reading;
     if (bytes.size() < header_size) {
         return reading;
     }
-    const unsigned char* header = bytes.data();
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
     const bool in_big_endian = (big_endian(header) & 1) != 0;
     const std::uint32_t page_size = big_endian(header + 8);
     const bool page_size_fits = page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0;
@@ -131,7 +107,7 @@ WalReading read(const std::vector<unsigned char>& bytes) {
 }  // namespace
 
 WalReading read_wal(const std::filesystem::path& wal) {
-    return read(contents(wal));
+    return read(lies_there(wal) ? read_whole(wal) : std::string());
 }
 
 }  // namespace plenvik

@@ -19,8 +19,7 @@ struct WalReading {
     std::size_t transactions_passed_over = 0;
 };
 
-/// Reads the log at `wal` as SQLite would. A missing or empty log reads as empty. Throws
-/// std::filesystem::filesystem_error where it cannot be read.
+/// Reads the log at `wal` as SQLite would. A missing or empty log reads as empty. Throws as read_whole.
 WalReading read_wal(const std::filesystem::path& wal);
 
 }  // namespace plenvik
