@@ -545,10 +545,8 @@ TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
     }
 }
 
-/// A start that is killed as it looks into the journal leaves no copy of the rows behind.
 /// As a kill during an edit of a database in rollback mode leaves it, such as a start killed while it
-/// switches the file to write-ahead logging: SQLite must copy the edit cut off to read the rows without
-/// changing a byte.
+/// switches the file to write-ahead logging: the look plays the journal back in memory.
 void cut_off_an_edit_in_rollback_mode(const std::filesystem::path& database) {
     ChildProcess writer([&database] {
         Database writing(database, 1s);
@@ -578,12 +576,8 @@ TEST_F(KilledService, LeavesNoCopyOfItsRowsAmongTheTemporaryFilesHoweverItsStart
             std::this_thread::sleep_for(std::chrono::microseconds(250 * kill));
             starting.end(SIGKILL);
         }
-        if (!edit_cut_off) {
-            EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
-        }
+        EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
         {
-            // SQLite reads an edit cut off only from a copy with a name, which a kill leaves: the next start
-            // clears the copies of starts that no longer run.
             ServiceProcess started(database);
             const httplib::Result after = httplib::Client("127.0.0.1", started.port()).Get(page_request(11));
             ASSERT_TRUE(after);
@@ -594,9 +588,10 @@ TEST_F(KilledService, LeavesNoCopyOfItsRowsAmongTheTemporaryFilesHoweverItsStart
     }
 }
 
-// In the temporary folder, which all may write, a folder under the name of a killed start's copies may be
-// another user's, who can change the links in it while it is removed.
-TEST_F(KilledService, LeavesAnotherUsersFolderAmongTheTemporaryFilesAlone) {
+// Earlier versions read a journal from copies among the temporary files, which a kill left there: a start
+// clears its own user's. A folder under such a name, in the folder that all may write, may be another user's,
+// who can change the links in it while it is removed.
+TEST_F(KilledService, ClearsTheCopiesThatEarlierVersionsLeftAndLeavesAnotherUsersFolderAlone) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only the superuser may make a folder that another user owns";
     }
@@ -610,6 +605,9 @@ TEST_F(KilledService, LeavesAnotherUsersFolderAmongTheTemporaryFilesAlone) {
     write_file(theirs / "note", "kept");
     give_to_nobody(theirs);
     give_to_nobody(theirs / "note");
+    const std::filesystem::path ours = temporary.path() / ("plenvik-look-" + std::to_string(dead) + "-ours");
+    std::filesystem::create_directory(ours);
+    write_file(ours / "board.db", "rows");
     cut_off_an_edit_in_rollback_mode(database);
     const char* before = getenv("TMPDIR");
     setenv("TMPDIR", temporary.path().c_str(), 1);
@@ -619,6 +617,7 @@ TEST_F(KilledService, LeavesAnotherUsersFolderAmongTheTemporaryFilesAlone) {
     }
     before != nullptr ? setenv("TMPDIR", before, 1) : unsetenv("TMPDIR");
     EXPECT_EQ(read_file(theirs / "note"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(ours));
 }
 
 /// Hides /proc from this process, as many a chroot does, and takes away the right to link a file by its

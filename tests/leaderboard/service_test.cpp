@@ -447,7 +447,7 @@ TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
 
 TEST(OneService, TakesAnyPathThatNamesItsDatabase) {
     const TempFolder folder;
-    // A look into the database reads it through a URI, where these would mean more than a path.
+    // Names that would mean more than a path in a URI, and a path that starts with two slashes.
     const std::filesystem::path odd = folder.path() / "a?b#c%41";
     std::filesystem::create_directory(odd);
     for (const std::filesystem::path& board :
@@ -649,7 +649,8 @@ TEST_F(Leaderboard, SyncsEachWriteToTheDiskBeforeItAnswers) {
     }
 }
 
-/// Where the look must read a copy among the temporary files, no copy stays there.
+/// A look at a journal, which an open would write into the file, makes no copy of it among the temporary
+/// files.
 TEST(OneService, LeavesNoCopyOfALookAmongTheTemporaryFiles) {
     const TempFolder folder;
     const TempFolder temporary;
