@@ -1,14 +1,17 @@
-// plenvik-service-load: the leaderboard service on loopback, under slow connections and a bounded loop of
-// requests. Each phase is bounded in count and in time, and the service ends with the program.
+// plenvik-service-load: the leaderboard service on loopback, under slow connections, a bounded loop of
+// requests, 16 clients that each write at every request, and then 16 at the bottom of a crowded board beside
+// 16 at its top. Each phase is bounded in count and in time, and the service ends with the program.
 //
-//     plenvik-service-load [--slow CONNECTIONS]... [--requests COUNT]
+//     plenvik-service-load [--slow CONNECTIONS]... [--requests COUNT] [--players COUNT] [--seconds SECONDS]
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -16,6 +19,8 @@
 
 #include <httplib.h>
 
+#include "crowded_board.h"
+#include "leaderboard/ranking.h"
 #include "leaderboard/requests.h"
 #include "leaderboard/service_process.h"
 #include "leaderboard/slow_clients.h"
@@ -33,10 +38,13 @@ constexpr auto probe_interval = 500ms;
 constexpr auto patience = 60s;  // For any one request.
 constexpr auto loop_time = 300s;
 constexpr int loop_threads = 8;
+constexpr int clients_of_a_kind = 16;
 
 struct Options {
     std::vector<int> slow_counts;
     int requests = 20'000;
+    int players = 1'000'000;
+    int seconds = 10;  // For each phase of clients that ask again as soon as they are answered.
 };
 
 /// A number from the kernel's status of a process: "VmRSS" is its resident memory in KiB.
@@ -144,6 +152,73 @@ void in_a_loop(const ServiceProcess& service, int count) {
               << " a second\n";
 }
 
+/// What the clients of one kind ask: player `player`'s request, the `request`th of that player.
+using Asking = std::function<std::string(int player, int request)>;
+
+/// Clients that ask again as soon as they are answered, until the time is up, each as one player.
+std::future<Times> clients(const ServiceProcess& service, int first_player, Seconds time, Asking asking) {
+    return std::async(std::launch::async, [&service, first_player, time, asking = std::move(asking)] {
+        const auto deadline = Clock::now() + time;
+        std::vector<std::future<Times>> players;
+        players.reserve(clients_of_a_kind);
+        for (int player = first_player; player < first_player + clients_of_a_kind; ++player) {
+            players.push_back(std::async(std::launch::async, [&, player] {
+                Times times;
+                for (int request = 0; Clock::now() < deadline; ++request) {
+                    times.add(time_request(service.port(), asking(player, request)));
+                }
+                return times;
+            }));
+        }
+        Times times;
+        for (auto& player : players) {
+            times.add(player.get());
+        }
+        return times;
+    });
+}
+
+void report_clients(Times times, const std::string& what, Seconds time) {
+    times.report(std::to_string(clients_of_a_kind) + " clients " + what);
+    std::cout << "    " << static_cast<double>(times.answered.size()) / time.count() << " a second\n";
+}
+
+/// A request whose totals have grown since the player's last one, unless `request` is the same, so that it is
+/// a write that the service acknowledges.
+std::string grown(int player, int request, const std::string& coins, std::int64_t page) {
+    return page_request(player, {{"rl_coins", coins},
+                                 {"rl_latinum", std::to_string(request + 1)},
+                                 {"rl_pages", std::to_string(page)}});
+}
+
+/// What an acknowledged write costs, with the syncs that it waits for.
+void writing_clients(const ServiceProcess& service, Seconds time) {
+    report_clients(
+        clients(service, 10, time, [](int player, int request) { return grown(player, request, "0", 0); })
+            .get(),
+        "that each write at every request", time);
+}
+
+/// New players, at the bottom, each asking for a page near the end, while as many at the top ask for the
+/// first page: with the same totals each time, so that only the first request writes, and then with totals
+/// grown at each.
+void bottom_and_top(const ServiceProcess& service, int players, Seconds time) {
+    // A page beyond the end would cost nothing.
+    const std::int64_t last_page = std::max(players / leaderboard::Ranking::rows_per_page - 1, 0L);
+    for (const bool growing : {false, true}) {
+        const auto asking = [growing](const std::string& coins, std::int64_t page) {
+            return [=](int player, int request) { return grown(player, growing ? request : 0, coins, page); };
+        };
+        auto bottom = clients(service, 60, time, asking("0", last_page));
+        auto top = clients(service, 80, time, asking("200000000", 0));
+        const std::string totals =
+            growing ? ", their totals grown at each request" : ", their totals the same";
+        report_clients(bottom.get(), "at the bottom of " + std::to_string(players) + " players" + totals,
+                       time);
+        report_clients(top.get(), "at the top beside them" + totals, time);
+    }
+}
+
 std::optional<Options> parse_options(std::span<char*> arguments) {
     Options options;
     for (; arguments.size() >= 2; arguments = arguments.subspan(2)) {
@@ -159,6 +234,10 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
             options.slow_counts.push_back(number);
         } else if (name == "--requests") {
             options.requests = number;
+        } else if (name == "--players") {
+            options.players = number;
+        } else if (name == "--seconds") {
+            options.seconds = number;
         } else {
             return std::nullopt;
         }
@@ -172,28 +251,43 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
 int run(std::span<char*> arguments) {
     const auto options = parse_options(arguments);
     if (!options) {
-        std::cerr << "Usage: plenvik-service-load [--slow CONNECTIONS]... [--requests COUNT]\n"
-                     "Defaults: --slow 300 --slow 500 --requests 20000\n";
+        std::cerr
+            << "Usage: plenvik-service-load [--slow CONNECTIONS]... [--requests COUNT] [--players COUNT] "
+               "[--seconds SECONDS]\n"
+               "Defaults: --slow 300 --slow 500 --requests 20000 --players 1000000 --seconds 10\n";
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
     std::cout << std::unitbuf;  // Each figure as soon as it is known.
     const TempFolder folder;
-    ServiceProcess service(folder.path() / "board.db");
-    if (service.port() == 0) {
+    const std::filesystem::path board = folder.path() / "board.db";
+    std::optional<ServiceProcess> service(board);
+    if (service->port() == 0) {
         std::cerr << "plenvik-service-load: the service did not start\n";
         return 1;
     }
-    time_request(service.port(), page_request(10));
-    std::cout << "At the start the service has " << threads_and_memory(service) << '\n';
-    in_a_loop(service, options->requests);
-    std::cout << "After the loop it has " << threads_and_memory(service) << '\n';
+    time_request(service->port(), page_request(10));
+    std::cout << "At the start the service has " << threads_and_memory(*service) << '\n';
+    in_a_loop(*service, options->requests);
+    std::cout << "After the loop it has " << threads_and_memory(*service) << '\n';
     for (const int count : options->slow_counts) {
-        under_slow_connections(service, count);
+        under_slow_connections(*service, count);
     }
-    in_a_loop(service, options->requests);
-    std::cout << "After a second loop it has " << threads_and_memory(service) << '\n';
-    return service.stop() ? 0 : 1;
+    in_a_loop(*service, options->requests);
+    std::cout << "After a second loop it has " << threads_and_memory(*service) << '\n';
+    const Seconds phase(options->seconds);
+    writing_clients(*service, phase);
+    if (!service->stop()) {
+        return 1;
+    }
+    leaderboard::add_players(board, options->players);
+    const auto start = Clock::now();
+    service.emplace(board);
+    std::cout << "With " << options->players << " players more, the service started in "
+              << Seconds(Clock::now() - start).count() << " s and has " << threads_and_memory(*service)
+              << '\n';
+    bottom_and_top(*service, options->players, phase);
+    return service->stop() ? 0 : 1;
 }
 
 }  // namespace

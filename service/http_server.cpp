@@ -4,7 +4,9 @@
 #include <array>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include <netdb.h>
 #include <poll.h>
@@ -15,11 +17,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Each connection holds a worker while its request arrives, so a crowd of slow ones waits its turn only once
-// there are more of them than workers; and each of those is let go after `arrival_time`.
-constexpr std::size_t worker_count = 1024;
 constexpr std::size_t largest_request = 16'384;
 constexpr auto arrival_time = 2s;
+constexpr std::size_t requests_per_connection = 100;
 constexpr auto parting_time = 1s;
 
 enum class Arrival { whole, too_large, too_slow, broken_off };
@@ -32,15 +32,19 @@ struct Received {
 bool readable_before(socket_t socket, Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd wanted{.fd = socket, .events = POLLIN};
-    return left > 0 && poll(&wanted, 1, static_cast<int>(left)) > 0;
+    return left >= 0 && poll(&wanted, 1, static_cast<int>(left)) > 0;
 }
 
-/// The request line and the headers, or as much of them as comes within the limits.
-Received receive_request(socket_t socket) {
+/// The request line and the headers of the next request, or as much of them as comes within the limits. What
+/// was read beyond them, the start of the next request that the client sent without waiting, stays in
+/// `unread`.
+Received receive_request(socket_t socket, std::string& unread) {
     const auto deadline = Clock::now() + arrival_time;
-    Received request;
+    Received request{std::move(unread)};
+    unread.clear();
     std::array<char, 4096> chunk{};
-    while (request.text.find("\r\n\r\n") == std::string::npos) {
+    std::size_t end = 0;
+    while ((end = request.text.find("\r\n\r\n")) == std::string::npos || end + 4 > largest_request) {
         if (request.text.size() >= largest_request) {
             request.arrival = Arrival::too_large;
             return request;
@@ -57,6 +61,8 @@ Received receive_request(socket_t socket) {
         }
         request.text.append(chunk.data(), size);
     }
+    unread = request.text.substr(end + 4);
+    request.text.resize(end + 4);
     request.arrival = Arrival::whole;
     return request;
 }
@@ -97,7 +103,11 @@ void respond(Service& service, const httplib::Request& request, httplib::Respons
 }  // namespace
 
 HttpServer::HttpServer() {
-    new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
+    // The library takes the pool over, and ends it when it stops listening.
+    new_task_queue = [this] { return workers_.release(); };
+    // What the replies that keep a connection open tell of it.
+    set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(arrival_time).count());
+    set_keep_alive_max_count(requests_per_connection);
     // The library's own choice, SO_REUSEPORT, would let a second service take half the requests unnoticed.
     set_socket_options([](socket_t socket) {
         const int yes = 1;
@@ -128,6 +138,11 @@ int HttpServer::open_port(const std::string& host, int port) {
     return opened;
 }
 
+const WorkerPool& HttpServer::make_workers(std::size_t count) {
+    workers_ = std::make_unique<WorkerPool>(count);
+    return *workers_;
+}
+
 void HttpServer::answer_with(Service& service) {
     // Answering ahead of the routing means that no request body is ever read.
     set_pre_routing_handler([&service](const auto& request, auto& response) {
@@ -136,36 +151,63 @@ void HttpServer::answer_with(Service& service) {
     });
 }
 
-std::string HttpServer::answer(const std::string& request) {
+HttpServer::Answer HttpServer::answer(const std::string& request, bool last) {
     httplib::detail::BufferStream buffer;
     buffer.write(request.data(), request.size());
-    bool closed = false;
-    process_request(buffer, /*close_connection=*/true, closed, nullptr);
-    return buffer.get_buffer().substr(request.size());
+    bool closed = last;
+    // Called once the library has read the headers, and has found whether the client keeps the connection. A
+    // body is never read, so the connection cannot go on past one either: its bytes would be read as a
+    // request. Where it closes, the reply says so, also to an older client that would take it as said.
+    const auto say_where_it_closes = [&closed](httplib::Request& parsed) {
+        closed = closed || parsed.has_header("Content-Length") || parsed.has_header("Transfer-Encoding");
+        if (closed) {
+            parsed.headers.erase("Connection");
+            parsed.set_header("Connection", "close");
+        }
+    };
+    process_request(buffer, last, closed, say_where_it_closes);
+    return {buffer.get_buffer().substr(request.size()), closed};
 }
 
 // Left to read the socket itself, the library takes headers for as long as they keep coming, until memory
-// runs out, and waits for each byte as long as for the first. So the request is read here, whole within
+// runs out, and waits for each byte as long as for the first. So each request is read here, whole within
 // bounds of size and time, and the library reads it from a buffer and appends its response to that.
+//
+// A client may send its requests on one connection without waiting for the replies, and each is answered in
+// turn. The connection stays open only while the next request is already on its way, so that a client that
+// waits holds no worker: the reply before a pause says that the connection closes, and a client sends what
+// follows on a new one.
 bool HttpServer::process_and_close_socket(socket_t socket) {
-    const Received request = receive_request(socket);
-    std::string response;
-    switch (request.arrival) {
-        case Arrival::whole:
-            response = answer(request.text);
+    std::string unread;
+    Received request;
+    for (std::size_t count = 1; count <= requests_per_connection; ++count) {
+        request = receive_request(socket, unread);
+        std::string response;
+        bool closed = true;
+        switch (request.arrival) {
+            case Arrival::whole: {
+                const bool waiting = !unread.empty() || readable_before(socket, Clock::now());
+                Answer answered = answer(request.text, !waiting || count == requests_per_connection);
+                response = std::move(answered.response);
+                closed = answered.closed;
+                break;
+            }
+            case Arrival::too_large:
+                response = request.text.find("\r\n") == std::string::npos
+                               ? refusal(414, "URI Too Long")
+                               : refusal(431, "Request Header Fields Too Large");
+                break;
+            case Arrival::too_slow:
+                response = refusal(408, "Request Timeout");
+                break;
+            case Arrival::broken_off:
+                break;
+        }
+        send(socket, response.data(), response.size(), MSG_NOSIGNAL);
+        if (closed) {
             break;
-        case Arrival::too_large:
-            response = request.text.find("\r\n") == std::string::npos
-                           ? refusal(414, "URI Too Long")
-                           : refusal(431, "Request Header Fields Too Large");
-            break;
-        case Arrival::too_slow:
-            response = refusal(408, "Request Timeout");
-            break;
-        case Arrival::broken_off:
-            break;
+        }
     }
-    send(socket, response.data(), response.size(), MSG_NOSIGNAL);
     // A client too slow to send its request in time would only hold the worker longer.
     hang_up(socket, request.arrival == Arrival::too_slow ? 0s : parting_time);
     return request.arrival == Arrival::whole;

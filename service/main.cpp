@@ -4,14 +4,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <future>
 #include <iostream>
 #include <optional>
 #include <span>
+#include <string>
 #include <system_error>
+#include <thread>
 
 #include "http_server.h"
 #include "leaderboard/service.h"
+#include "worker_pool.h"
 
 namespace plenvik::leaderboard {
 namespace {
@@ -37,14 +39,18 @@ struct Options {
     NewKey new_key = NewKey::refused;
 };
 
+/// A whole number from 0 to 65535 with no sign and no leading zero, since 08 is no port that an operator
+/// means.
 int parse_port(std::string_view text) {
     const char* end = text.data() + text.size();
     std::uint16_t port = 0;
     const auto result = std::from_chars(text.data(), end, port);
-    return result.ec == std::errc{} && result.ptr == end ? port : -1;
+    const bool plain = result.ec == std::errc{} && result.ptr == end && (text.size() == 1 || text[0] != '0');
+    return plain ? port : -1;
 }
 
-std::optional<Options> parse_options(std::span<char*> arguments) {
+/// The options, or nothing; then `fault` says what is wrong with them, if more than the usage tells.
+std::optional<Options> parse_options(std::span<char*> arguments, std::string& fault) {
     Options options;
     while (!arguments.empty()) {
         const std::string_view name = arguments[0];
@@ -56,14 +62,23 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
         if (arguments.size() < 2) {
             return std::nullopt;
         }
+        const std::string_view value = arguments[1];
         if (name == "--host") {
-            options.host = arguments[1];
+            options.host = value;
         } else if (name == "--port") {
-            options.port = parse_port(arguments[1]);
+            options.port = parse_port(value);
+            if (options.port < 0) {
+                fault = "--port " + std::string(value) + ": a port is a whole number from 0 to 65535, " +
+                        "written without a leading zero";
+                return std::nullopt;
+            }
         } else if (name == "--db") {
-            options.database_file = arguments[1];
+            options.database_file = value;
+        } else if (name == "--key-file" && value.empty()) {
+            fault = "--key-file names no file: leave it out to keep the key beside the database";
+            return std::nullopt;
         } else if (name == "--key-file") {
-            options.key_file = arguments[1];
+            options.key_file = value;
         } else {
             return std::nullopt;
         }
@@ -73,7 +88,7 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
     return complete ? std::optional(options) : std::nullopt;
 }
 
-/// Threads started later inherit the block, so these signals wait until they are asked for.
+/// Blocks them in this thread, so that they wait until they are asked for.
 sigset_t block_stop_signals() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -83,18 +98,43 @@ sigset_t block_stop_signals() {
     return signals;
 }
 
-/// Returns once the requests under way are answered; false if the server broke down.
-bool serve_until(const sigset_t& stop_signals, HttpServer& server) {
-    auto serving = std::async(std::launch::async, [&server] { return server.listen_after_bind(); });
-    constexpr timespec interval{.tv_nsec = 100'000'000};
-    // A server that is not yet running would miss the stop.
-    while (serving.wait_for(10ms) != std::future_status::ready) {
-        if (server.is_running() && sigtimedwait(&stop_signals, nullptr, &interval) > 0) {
-            server.stop();
-            break;
+/// A thread that stops the server at the first stop signal, once the server runs: one not yet running would
+/// miss the stop. Made before the workers, which may take every thread that the system has left.
+std::jthread stop_at_signal(HttpServer& server) {
+    return std::jthread([&server](const std::stop_token& ending) {
+        const sigset_t stop_signals = block_stop_signals();
+        constexpr timespec interval{.tv_nsec = 100'000'000};
+        bool asked = false;
+        while (!ending.stop_requested()) {
+            asked = asked || sigtimedwait(&stop_signals, nullptr, &interval) > 0;
+            if (asked && server.is_running()) {
+                server.stop();
+                return;
+            }
+            if (asked) {
+                std::this_thread::sleep_for(10ms);
+            }
         }
+    });
+}
+
+/// The first line of the standard output, which tells how many workers answer and, where fewer than the
+/// service wants, why.
+std::string listening(const Options& options, int port, const WorkerPlan& plan, const WorkerPool& workers) {
+    std::string line = "Listening on " + options.host + ':' + std::to_string(port) + " with ";
+    if (workers.refused()) {
+        return line + std::to_string(workers.size()) + " of " + std::to_string(plan.count) +
+               " workers: the system made no more (" + workers.refused().message() + ')';
     }
-    return serving.get();
+    line += std::to_string(workers.size()) + " workers";
+    return plan.bound.empty() ? line : line + ", as many as " + plan.bound + ", allows";
+}
+
+/// Why no worker could be made, for a refused start.
+std::string no_worker(const WorkerPlan& plan, std::error_code cause) {
+    return "no worker can be made to answer requests: " +
+           (cause ? cause.message() : plan.bound + ", leaves none") +
+           ". Raise the process limit (ulimit -u) or the address space (ulimit -v). Nothing was changed.";
 }
 
 /// A refusal of the start that names its file itself. The start has taken back whatever it made.
@@ -102,10 +142,25 @@ void tell_refused(const std::exception& error) {
     std::cerr << "plenvik-rangliste: " << error.what() << ". Nothing was changed.\n";
 }
 
+/// Returns once the requests under way are answered; false if the server broke down.
 bool run(const Options& options) {
     HttpServer server;
     const int port = server.open_port(options.host, options.port);
-    // Until the server's threads start, a stop signal may end the service as it stands.
+    const WorkerPlan plan = plan_workers();
+    if (plan.count == 0) {
+        throw std::runtime_error(no_worker(plan, {}));
+    }
+    std::jthread stopping;
+    try {
+        stopping = stop_at_signal(server);
+    } catch (const std::system_error& error) {
+        throw std::runtime_error(no_worker(plan, error.code()));
+    }
+    const WorkerPool& workers = server.make_workers(plan.count);
+    if (workers.size() == 0) {
+        throw std::runtime_error(no_worker(plan, workers.refused()));
+    }
+    // Until the main thread blocks the stop signals, a stop signal may end the service as it stands.
     Service service(options.database_file, options.key_file, options.new_key);
     if (!service.passed_over().empty()) {
         std::cerr << "plenvik-rangliste: " << service.passed_over() << '\n';
@@ -115,10 +170,10 @@ bool run(const Options& options) {
                   << " cannot be locked on its file system (" << unguarded.message()
                   << "), so nothing keeps a second service off it: start no other on it.\n";
     }
-    const sigset_t stop_signals = block_stop_signals();
+    block_stop_signals();
     server.answer_with(service);
-    std::cout << "Listening on " << options.host << ':' << port << std::endl;
-    return serve_until(stop_signals, server);
+    std::cout << listening(options, port, plan, workers) << std::endl;
+    return server.listen_after_bind();
 }
 
 }  // namespace
@@ -126,9 +181,10 @@ bool run(const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace plenvik::leaderboard;
-    const auto options = parse_options(std::span(argv, argc).subspan(1));
+    std::string fault;
+    const auto options = parse_options(std::span(argv, argc).subspan(1), fault);
     if (!options) {
-        std::cerr << usage;
+        std::cerr << (fault.empty() ? "" : "plenvik-rangliste: " + fault + ".\n") << usage;
         return 2;
     }
     try {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <string_view>
+#include <tuple>
 
 #include "database/files.h"
 
@@ -134,9 +137,10 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
       database_(file, std::chrono::seconds(0)) {
     // Until the set-up is done, a close would write the log into the file.
     database_.checkpoint_on_close(false);
-    // A power cut may cost the last few entries but not the file, and each request brings its totals anew.
+    // Each write is synced to the log before it is acknowledged, so that a power cut costs no row that a
+    // player was told of. A request that changes no row writes nothing and waits for no sync.
     database_.execute("PRAGMA journal_mode = WAL");
-    database_.execute("PRAGMA synchronous = NORMAL");
+    database_.execute("PRAGMA synchronous = FULL");
     // At once or not at all, so that a start that fails half-way, say on a full disk, leaves the file as it
     // was.
     Transaction setting_up(database_);
@@ -149,6 +153,7 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
     first_page_.keep();
     log_.keep();
     index_.keep();
+    trust_order();
 }
 
 Contents Ranking::look_into(const DatabaseFile& file, Database::Opening opening) {
@@ -180,58 +185,147 @@ bool Ranking::holds_no_row_but(const DatabaseFile& file, const std::string& id_h
     return !looking.query("SELECT 1 FROM player WHERE id_hash <> ?1", id_hash).step();
 }
 
+bool StandsBefore::operator()(const Standing& one, const Standing& other) const {
+    const auto& [coins, titan, latinum] = one.totals;
+    const auto& [other_coins, other_titan, other_latinum] = other.totals;
+    return std::tie(other_coins, other_titan, other_latinum, one.arrival) <
+           std::tie(coins, titan, latinum, other.arrival);
+}
+
+std::optional<Standing> Ranking::standing_of(const std::string& id_hash) {
+    Statement row =
+        database_.query("SELECT coins, titan, latinum, arrival FROM player WHERE id_hash = ?1", id_hash);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    return Standing{{row.integer(0), row.integer(1), row.integer(2)}, row.integer(3)};
+}
+
+void Ranking::trust_order() {
+    // Another connection's commit changes the number, as an operator's edit in SQLite's shell does; this
+    // connection's own do not.
+    Statement version = database_.query("PRAGMA data_version");
+    const std::int64_t read_version = version.step() ? version.integer(0) : -1;
+    if (order_trusted_ && read_version == order_version_) {
+        return;
+    }
+    order_trusted_ = false;
+    order_.clear();
+    for (Statement row = database_.query("SELECT coins, titan, latinum, arrival FROM player"); row.step();) {
+        order_.insert({{row.integer(0), row.integer(1), row.integer(2)}, row.integer(3)});
+    }
+    order_version_ = read_version;
+    order_trusted_ = true;
+}
+
+void Ranking::write_reordering(const std::vector<std::string>& hashes, const std::function<void()>& write) {
+    trust_order();
+    std::vector<std::optional<Standing>> before;
+    before.reserve(hashes.size());
+    for (const std::string& id_hash : hashes) {
+        before.push_back(standing_of(id_hash));
+    }
+    order_trusted_ = false;
+    const auto reorder = [&] {
+        for (const std::optional<Standing>& standing : before) {
+            if (standing) {
+                order_.erase(*standing);
+            }
+        }
+        for (const std::string& id_hash : hashes) {
+            if (const std::optional<Standing> standing = standing_of(id_hash)) {
+                order_.insert(*standing);
+            }
+        }
+        order_trusted_ = true;
+    };
+    try {
+        write();
+    } catch (const DatabaseError&) {
+        // What the table holds for them now, whether SQLite took the write back or not. On a full disk every
+        // write fails, and reading the whole order anew at each would hold every request up.
+        reorder();
+        throw;
+    }
+    reorder();
+}
+
 std::int64_t Ranking::enter(const Player& player) {
-    database_.execute(R"(
-        INSERT INTO player (id_hash, name, coins, titan, latinum) VALUES (?1, ?2, ?3, ?4, ?5)
-        ON CONFLICT (id_hash) DO UPDATE
-            SET name = ?2, coins = max(coins, ?3), titan = max(titan, ?4), latinum = max(latinum, ?5)
-            WHERE name <> ?2 OR coins < ?3 OR titan < ?4 OR latinum < ?5)",
-                      player.id_hash, player.name, player.totals.coins, player.totals.titan,
-                      player.totals.latinum);
+    write_reordering({player.id_hash}, [&] {
+        database_.execute(R"(
+            INSERT INTO player (id_hash, name, coins, titan, latinum) VALUES (?1, ?2, ?3, ?4, ?5)
+            ON CONFLICT (id_hash) DO UPDATE
+                SET name = ?2, coins = max(coins, ?3), titan = max(titan, ?4), latinum = max(latinum, ?5)
+                WHERE name <> ?2 OR coins < ?3 OR titan < ?4 OR latinum < ?5)",
+                          player.id_hash, player.name, player.totals.coins, player.totals.titan,
+                          player.totals.latinum);
+    });
     return rank_of(player.id_hash);
 }
 
 void Ranking::rename(const std::string& old_hash, const std::string& new_hash) {
     // Most requests find no such row, and a write at each would cost a sync of the journal.
-    if (!database_.query("SELECT 1 FROM player WHERE id_hash = ?1", old_hash).step()) {
+    if (!standing_of(old_hash)) {
         return;
     }
-    Transaction renaming(database_);
-    // The old row keeps its arrival, and takes the higher totals of a row under the new hash, in whose place
-    // it then goes, since no total ever goes down.
-    database_.execute(R"(
-        UPDATE player AS old
-            SET coins = max(old.coins, new.coins), titan = max(old.titan, new.titan),
-                latinum = max(old.latinum, new.latinum)
-            FROM player AS new WHERE old.id_hash = ?1 AND new.id_hash = ?2)",
-                      old_hash, new_hash);
-    database_.execute("UPDATE OR REPLACE player SET id_hash = ?2 WHERE id_hash = ?1", old_hash, new_hash);
-    renaming.commit();
+    write_reordering({old_hash, new_hash}, [&] {
+        Transaction renaming(database_);
+        // The old row keeps its arrival, and takes the higher totals of a row under the new hash, in whose
+        // place it then goes, since no total ever goes down.
+        database_.execute(R"(
+            UPDATE player AS old
+                SET coins = max(old.coins, new.coins), titan = max(old.titan, new.titan),
+                    latinum = max(old.latinum, new.latinum)
+                FROM player AS new WHERE old.id_hash = ?1 AND new.id_hash = ?2)",
+                          old_hash, new_hash);
+        database_.execute("UPDATE OR REPLACE player SET id_hash = ?2 WHERE id_hash = ?1", old_hash, new_hash);
+        renaming.commit();
+    });
 }
 
 std::int64_t Ranking::rank_of(const std::string& id_hash) {
-    // Four counts, because each is then one unbroken stretch of the index.
-    Statement rank = database_.query(R"(
-        SELECT (SELECT count(*) FROM player WHERE coins > me.coins)
-             + (SELECT count(*) FROM player WHERE coins = me.coins AND titan > me.titan)
-             + (SELECT count(*) FROM player WHERE coins = me.coins AND titan = me.titan
-                                              AND latinum > me.latinum)
-             + (SELECT count(*) FROM player WHERE coins = me.coins AND titan = me.titan
-                                              AND latinum = me.latinum AND arrival <= me.arrival)
-        FROM player AS me WHERE id_hash = ?1)",
-                                     id_hash);
-    return rank.step() ? rank.integer(0) : 0;
+    const std::optional<Standing> standing = standing_of(id_hash);
+    return standing ? static_cast<std::int64_t>(order_.order_of_key(*standing)) + 1 : 0;
 }
 
 std::vector<Row> Ranking::page(std::int64_t number) {
-    const std::int64_t skipped = number * rows_per_page;
-    Statement row = database_.query(R"(
-        SELECT id_hash, name, coins, titan, latinum FROM player
-        ORDER BY coins DESC, titan DESC, latinum DESC, arrival LIMIT ?1 OFFSET ?2)",
-                                    rows_per_page, skipped);
+    trust_order();
     std::vector<Row> rows;
-    for (std::int64_t rank = skipped + 1; row.step(); ++rank) {
-        rows.push_back({rank, {row.text(0), row.text(1), {row.integer(2), row.integer(3), row.integer(4)}}});
+    const auto players = static_cast<std::int64_t>(order_.size());
+    // Compared before it is multiplied, since a page number may be as large as any total.
+    if (number >= (players + rows_per_page - 1) / rows_per_page) {
+        return rows;
+    }
+    const std::int64_t skipped = number * rows_per_page;
+    // The page's arrivals in order, the first standing in for those beyond the end, read in one statement.
+    auto standing = order_.find_by_order(static_cast<std::size_t>(skipped));
+    std::array<std::int64_t, rows_per_page> arrivals{};
+    arrivals.fill(standing->arrival);
+    for (std::size_t row = 0; row < arrivals.size() && standing != order_.end(); ++row, ++standing) {
+        arrivals.at(row) = standing->arrival;
+    }
+    static_assert(rows_per_page == 12, "the statement below names one parameter for each row of a page");
+    std::map<std::int64_t, Player> players_by_arrival;
+    for (Statement row = std::apply(
+             [&](auto... arrival) {
+                 return database_.query(
+                     "SELECT arrival, id_hash, name, coins, titan, latinum FROM player WHERE arrival IN "
+                     "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                     arrival...);
+             },
+             arrivals);
+         row.step();) {
+        players_by_arrival[row.integer(0)] = {
+            row.text(1), row.text(2), {row.integer(3), row.integer(4), row.integer(5)}};
+    }
+    const auto page_end = std::min<std::int64_t>(rows_per_page, players - skipped);
+    for (std::int64_t row = 0; row < page_end; ++row) {
+        const auto found = players_by_arrival.find(arrivals.at(static_cast<std::size_t>(row)));
+        if (found == players_by_arrival.end()) {
+            throw DatabaseError(DatabaseError::Kind::failed, {},
+                                "the players' table has lost a row that it held a moment before");
+        }
+        rows.push_back({skipped + row + 1, found->second});
     }
     return rows;
 }

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 
 #include "database/bytes_kept.h"
 #include "database/database.h"
@@ -26,6 +30,18 @@ struct Player {
 struct Row {
     std::int64_t rank = 0;
     Player player;
+};
+
+/// What places a player in the order.
+struct Standing {
+    Totals totals;
+    std::int64_t arrival = 0;
+};
+
+/// Whether `one` stands before `other`: more coins, then more Titan, then more Latinum, then the earlier
+/// arrival.
+struct StandsBefore {
+    bool operator()(const Standing& one, const Standing& other) const;
 };
 
 /// What a database holds of a ranking.
@@ -71,7 +87,19 @@ public:
     std::vector<Row> page(std::int64_t number);
 
 private:
+    /// Every player in order, so that a rank or a page costs the same at the bottom as at the top, where the
+    /// index gives neither without walking it as far.
+    using Order = __gnu_pbds::tree<Standing, __gnu_pbds::null_type, StandsBefore, __gnu_pbds::rb_tree_tag,
+                                   __gnu_pbds::tree_order_statistics_node_update>;
+
+    std::optional<Standing> standing_of(const std::string& id_hash);
     std::int64_t rank_of(const std::string& id_hash);
+    /// Reads the order anew from the players' table unless it holds what the table holds, as after a write
+    /// that failed or another connection's.
+    void trust_order();
+    /// Runs a write that may change the rows under `hashes` and no other, then takes their standings out of
+    /// the order and puts in those that the table holds for them, also where the write failed.
+    void write_reordering(const std::vector<std::string>& hashes, const std::function<void()>& write);
 
     /// Go after the database, so that a start that fails takes back what SQLite writes outside the set-up's
     /// transaction: the switch to write-ahead logging, the frames of a transaction that it could not end, and
@@ -80,6 +108,12 @@ private:
     BytesKept log_;
     BytesKept index_;
     Database database_;
+    Order order_;
+    /// False from the start of a write until the order has taken it in, so that one whose rows could not be
+    /// read again has the order read anew.
+    bool order_trusted_ = false;
+    /// SQLite's data_version when the order was read, which changes once another connection has written.
+    std::int64_t order_version_ = -1;
 };
 
 }  // namespace plenvik::leaderboard

@@ -35,7 +35,7 @@ namespace {
 
 constexpr std::size_t longest_target = 1024;
 // As high as the game's counters go, so that no game is ever refused for having played too well.
-constexpr auto largest_number = static_cast<double>(hoechster_stand);
+constexpr std::int64_t largest_number = hoechster_stand;
 
 struct PageRequest {
     std::string id;
@@ -43,13 +43,15 @@ struct PageRequest {
     std::int64_t page = 0;
 };
 
-/// The whole part of a plain decimal.
+/// A whole number in decimal digits. A fraction is refused rather than cut off, which would store another
+/// total than the one sent.
 std::optional<std::int64_t> parse_number(std::string_view text) {
     const char* end = text.data() + text.size();
-    double number = -1;
-    const bool all_read = std::from_chars(text.data(), end, number, std::chars_format::fixed).ptr == end;
-    if (all_read && number >= 0 && number <= largest_number) {
-        return static_cast<std::int64_t>(number);
+    std::int64_t number = -1;
+    const bool starts_with_digit = !text.empty() && text.front() >= '0' && text.front() <= '9';
+    const auto [read_to, fault] = std::from_chars(text.data(), end, number);
+    if (starts_with_digit && read_to == end && fault == std::errc() && number <= largest_number) {
+        return number;
     }
     return std::nullopt;
 }

@@ -128,7 +128,8 @@ Database::Database(const DatabaseFile& file, std::chrono::milliseconds patience,
     if (opening == Opening::to_write) {
         result = sqlite3_open(file.path().c_str(), &connection);
     } else {
-        result = open_to_look(file, opening, &connection);
+        look_ = std::make_unique<Look>(file, opening == Opening::alone);
+        result = look_->open(&connection);
     }
     connection_.reset(connection);  // Even a failed open returns a handle.
     check(result, connection);

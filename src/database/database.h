@@ -9,6 +9,7 @@
 
 #include "database/database_file.h"
 #include "database/errors.h"
+#include "database/look.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -47,11 +48,11 @@ public:
     enum class Opening {
         /// Creates a missing file, and opens a write-protected one for reading.
         to_write,
-        /// Reads the file with what its journal holds, and changes no byte of either nor makes a file beside
-        /// them. A file with a log is read in memory; one with a rollback journal, from a copy of both among
-        /// the system's temporary files.
+        /// Reads the file with what its journals hold, as SQLite reads it, and changes no byte of either nor
+        /// makes a file beside them: what SQLite writes as it plays back a journal stays in memory, whose
+        /// size is that of what the journal holds, not of the file. Takes no lock.
         to_look,
-        /// As to_look, but reads the file alone, in memory where a journal lies beside it, as if none did.
+        /// As to_look, but reads the file alone, as if no journal lay beside it.
         alone,
     };
 
@@ -90,17 +91,9 @@ private:
     struct Close {
         void operator()(sqlite3* connection) const;
     };
-    struct RemoveAll {
-        void operator()(const std::filesystem::path* folder) const;
-    };
 
-    /// Opens the file to look, as Opening::to_look or Opening::alone says; returns SQLite's result.
-    int open_to_look(const DatabaseFile& file, Opening opening, sqlite3** connection);
-    /// Returns the copy of the file, in `copies_`, with a copy of its journal beside it.
-    std::filesystem::path copy_to_look_at(const DatabaseFile& file);
-
-    /// The folder of the copies that a look reads, if it reads any. It goes after the connection to them.
-    std::unique_ptr<const std::filesystem::path, RemoveAll> copies_;
+    /// Where the connection looks, what it reads through. It goes after the connection.
+    std::unique_ptr<Look> look_;
     std::unique_ptr<sqlite3, Close> connection_;
 };
 

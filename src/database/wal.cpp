@@ -1,16 +1,9 @@
 #include "database/wal.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
-#include <system_error>
-#include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "database/descriptor.h"
 #include "database/files.h"
 
 namespace plenvik {
@@ -42,25 +35,6 @@ Checksum carried_on(Checksum sum, const unsigned char* bytes, std::size_t size, 
     return sum;
 }
 
-std::vector<unsigned char> contents(const std::filesystem::path& file) {
-    std::vector<unsigned char> bytes;
-    const Descriptor reading(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!reading) {
-        if (errno == ENOENT) {
-            return bytes;
-        }
-        fail_on("open", file);
-    }
-    std::array<unsigned char, 65536> block{};
-    for (ssize_t got = 0; (got = read(reading.get(), block.data(), block.size())) != 0;) {
-        if (got < 0) {
-            fail_on("read", file);
-        }
-        bytes.insert(bytes.end(), block.begin(), block.begin() + got);
-    }
-    return bytes;
-}
-
 /// One frame as its header gives it.
 struct Frame {
     const unsigned char* header;
@@ -80,21 +54,12 @@ struct Frame {
     }
 };
 
-/// The frames that SQLite reads, up to the last that ends a transaction, in order.
-struct Read {
+WalReading read(const std::string& bytes) {
     WalReading reading;
-    std::vector<const unsigned char*> frames;
-    std::size_t page_size = 0;
-    std::size_t pages_after = 0;  ///< How many pages the database has after the last transaction read.
-};
-
-Read read(const std::vector<unsigned char>& bytes) {
-    Read result;
-    WalReading& reading = result.reading;
     if (bytes.size() < header_size) {
-        return result;
+        return reading;
     }
-    const unsigned char* header = bytes.data();
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
     const bool in_big_endian = (big_endian(header) & 1) != 0;
     const std::uint32_t page_size = big_endian(header + 8);
     const bool page_size_fits = page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0;
@@ -119,14 +84,9 @@ Read read(const std::vector<unsigned char>& bytes) {
             if (frame(number).ends_a_transaction()) {
                 ++reading.transactions_read;
                 reading.frames_read = number + 1;
-                result.pages_after = big_endian(frame(number).header + 4);
             }
             read = number + 1;
         }
-        for (std::size_t taken = 0; taken < reading.frames_read; ++taken) {
-            result.frames.push_back(frame(taken).header);
-        }
-        result.page_size = frame_page;
         number = read;
     }
     // Beyond the first frame that does not check, each of the run's frames that checks against the one before
@@ -141,36 +101,13 @@ Read read(const std::vector<unsigned char>& bytes) {
         ++reading.frames_passed_over;
         reading.transactions_passed_over += frame(0).ends_a_transaction() ? 1 : 0;
     }
-    return result;
+    return reading;
 }
 
 }  // namespace
 
 WalReading read_wal(const std::filesystem::path& wal) {
-    return read(contents(wal)).reading;
-}
-
-std::string bytes_of(const std::filesystem::path& file) {
-    const std::vector<unsigned char> bytes = contents(file);
-    return {bytes.begin(), bytes.end()};
-}
-
-std::string with_wal_read_in(const std::filesystem::path& database, const std::filesystem::path& wal) {
-    std::string image = bytes_of(database);
-    const std::vector<unsigned char> log = contents(wal);
-    const Read read_in = read(log);
-    if (read_in.frames.empty()) {
-        return image;
-    }
-    image.resize(std::max(image.size(), read_in.pages_after * read_in.page_size));
-    for (const unsigned char* header : read_in.frames) {
-        const std::size_t at = (big_endian(header) - 1) * read_in.page_size;
-        image.resize(std::max(image.size(), at + read_in.page_size));
-        image.replace(at, read_in.page_size, reinterpret_cast<const char*>(header + frame_header_size),
-                      read_in.page_size);
-    }
-    image.resize(read_in.pages_after * read_in.page_size);
-    return image;
+    return read(lies_there(wal) ? read_whole(wal) : std::string());
 }
 
 }  // namespace plenvik

@@ -19,16 +19,7 @@ struct WalReading {
     std::size_t transactions_passed_over = 0;
 };
 
-/// Reads the log at `wal` as SQLite would. A missing or empty log reads as empty. Throws
-/// DatabaseError where it cannot be read.
+/// Reads the log at `wal` as SQLite would. A missing or empty log reads as empty. Throws as read_whole.
 WalReading read_wal(const std::filesystem::path& wal);
-
-/// The bytes of the file; none where it is not there. Throws DatabaseError where it
-/// cannot be read.
-std::string bytes_of(const std::filesystem::path& file);
-
-/// The bytes of the database as SQLite reads it with its log: each page as the last transaction that the log
-/// holds whole left it, and the file as long as that transaction made it. Throws as read_wal.
-std::string with_wal_read_in(const std::filesystem::path& database, const std::filesystem::path& wal);
 
 }  // namespace plenvik

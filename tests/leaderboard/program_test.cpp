@@ -16,6 +16,7 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -109,6 +110,99 @@ struct KilledService : testing::Test {
     const std::filesystem::path errors = folder.path() / "errors";
 };
 
+// A test may close a folder to see a refusal. The folder must go all the same, or each run leaves it behind
+// among the temporary files, where its user can no longer remove it.
+TEST(TempFolder, RemovesTheFoldersThatATestClosed) {
+    namespace fs = std::filesystem;
+    fs::path removed;
+    {
+        const AsNobody as_nobody;
+        const TempFolder temp;
+        removed = temp.path();
+        fs::create_directories(temp.path() / "closed/locked");
+        write_file(temp.path() / "closed/locked/board.db", "rows");
+        fs::permissions(temp.path() / "closed/locked", fs::perms::none);
+        fs::permissions(temp.path() / "closed", fs::perms{0555});
+    }
+    EXPECT_FALSE(fs::exists(removed));
+}
+
+// Each of these was once taken as something else: 08 as port 8, and an empty key file as the default one.
+TEST(CommandLine, RefusesAPortWithALeadingZeroAndAKeyFileWithoutAName) {
+    const TempFolder folder;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--port", "08"},
+         "plenvik-rangliste: --port 08: a port is a whole number from 0 to 65535, written without a leading "
+         "zero."},
+        {{"--port", "00"},
+         "plenvik-rangliste: --port 00: a port is a whole number from 0 to 65535, written without a leading "
+         "zero."},
+        {{"--key-file", ""},
+         "plenvik-rangliste: --key-file names no file: leave it out to keep the key beside the database."},
+    };
+    for (const auto& [more, line] : cases) {
+        ServiceProcess refused(folder.path() / "board.db", 0, folder.path() / "errors", more);
+        EXPECT_EQ(refused.port(), 0) << line;
+        EXPECT_FALSE(refused.stop()) << "exit status 0";
+        EXPECT_EQ(first_line(folder.path() / "errors"), line);
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "board.db"));
+    }
+}
+
+/// A start under a limit, and what the operator sees of it: a part of the first line on standard output for a
+/// start that serves, or of the first line on standard error for one that is refused.
+struct Limited {
+    const char* what;
+    int resource;
+    rlim_t limit;
+    std::string line;
+    bool serves;
+};
+
+// Where the system makes only some of the workers, a start that made them all or none would hang or fail; and
+// one that did not end on SIGTERM could only be killed.
+TEST(LimitedService, ServesWithTheWorkersThatItsLimitsAllowOrIsRefusedAndEndsOnSigterm) {
+    const std::vector<Limited> cases{
+        {"an address space that held the stacks of 235 workers of the library's size", RLIMIT_AS,
+         rlim_t{2'000'000} * 1024, " with 1024 workers", true},
+        {"a small address space", RLIMIT_AS, rlim_t{400'000} * 1024,
+         " workers, as many as a quarter of the address space, ulimit -v 400000, allows", true},
+        {"a process limit that leaves no worker", RLIMIT_NPROC, 1,
+         "plenvik-rangliste: no worker can be made to answer requests: half of the process limit, ulimit -u "
+         "1, "
+         "leaves none. Raise the process limit (ulimit -u) or the address space (ulimit -v). Nothing was "
+         "changed.",
+         false},
+    };
+    for (const Limited& limited : cases) {
+        SCOPED_TRACE(limited.what);
+        const TempFolder folder;
+        const std::filesystem::path database = folder.path() / "board.db";
+        const std::filesystem::path errors = folder.path() / "errors";
+        ChildProcess service([&] {
+            const rlimit limit{limited.limit, limited.limit};
+            setrlimit(limited.resource, &limit);
+            dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), STDERR_FILENO);
+            execl(SERVICE_PROGRAM, SERVICE_PROGRAM, "--port", "0", "--db", database.c_str(), nullptr);
+        });
+        const std::string line = service.read_line().value_or("");
+        if (limited.serves) {
+            EXPECT_THAT(line, testing::HasSubstr(limited.line));
+            const std::string greeting = "Listening on 127.0.0.1:";
+            ASSERT_THAT(line, testing::StartsWith(greeting));
+            httplib::Client client("127.0.0.1", std::stoi(line.substr(greeting.size())));
+            client.set_read_timeout(3s);
+            EXPECT_EQ(status(client.Get(id_request)), 200);
+            EXPECT_TRUE(service.end_within(SIGTERM, 10s));
+        } else {
+            EXPECT_EQ(line, "");
+            EXPECT_FALSE(service.end_within(0, 10s)) << "exit status 0";
+            EXPECT_EQ(first_line(errors), limited.line);
+            EXPECT_FALSE(std::filesystem::exists(database));
+        }
+    }
+}
+
 class ServiceProgram : public testing::Test {
 protected:
     httplib::Client client() const { return httplib::Client("127.0.0.1", service.port()); }
@@ -144,6 +238,53 @@ TEST_F(ServiceProgram, DoesNotReadAFloodOfHeadersNorAnEndlessTargetButSaysSo) {
     }
     EXPECT_EQ(status_line(service.port(), endless_target(9000)), "HTTP/1.1 414 URI Too Long");
     EXPECT_EQ(status(client().Get(id_request)), 200);
+}
+
+/// Sends the requests at once, and reads the replies until the service hangs up.
+std::string replies_to(int port, std::string_view requests) {
+    const int socket = connect_to_loopback(port);
+    send(socket, requests.data(), requests.size(), MSG_NOSIGNAL);
+    std::string replies;
+    std::array<char, 4096> chunk{};
+    for (ssize_t size = 0; (size = recv(socket, chunk.data(), chunk.size(), 0)) > 0;) {
+        replies.append(chunk.data(), size);
+    }
+    close(socket);
+    return replies;
+}
+
+/// The status line and the Connection header of each reply.
+std::vector<std::string> statuses_and_closes(const std::string& replies) {
+    std::vector<std::string> found;
+    for (std::size_t at = 0; (at = replies.find("HTTP/1.1 ", at)) != std::string::npos; ++at) {
+        const std::size_t head_end = replies.find("\r\n\r\n", at);
+        const std::string head = replies.substr(at, head_end - at);
+        found.push_back(head.substr(0, head.find("\r\n")) +
+                        (head.find("\r\nConnection: close") != std::string::npos ? ", close" : ""));
+    }
+    return found;
+}
+
+// A client may send its next request before the reply to the one before. Each is answered in turn, and the
+// last reply says that the connection closes; but a body, which is never read, would be read as a request.
+TEST_F(ServiceProgram, AnswersEachRequestSentWithoutWaitingButNoneAfterABody) {
+    const std::string request = "GET /plenvik_x/kundenid.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string with_body =
+        "GET /plenvik_x/kundenid.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+        std::to_string(request.size()) + "\r\n\r\n" + request;
+    const std::string closing = "GET /plenvik_x/kundenid.php HTTP/1.1\r\nConnection: close\r\n\r\n";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {request + request, {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK, close"}},
+        {request + request + request, {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK, close"}},
+        {with_body + request, {"HTTP/1.1 200 OK, close"}},
+        {closing + request, {"HTTP/1.1 200 OK, close"}},
+        {"GET /plenvik_x/kundenid.php HTTP/1.0\r\n\r\n" + request, {"HTTP/1.1 200 OK, close"}},
+        {request + "GET /plenvik_x/rangliste.php?" + std::string(20'000, 'x'),
+         {"HTTP/1.1 200 OK", "HTTP/1.1 414 URI Too Long, close"}},
+    };
+    for (const auto& [sent, replies] : cases) {
+        EXPECT_EQ(statuses_and_closes(replies_to(service.port(), sent)), replies) << sent.substr(0, 200);
+    }
 }
 
 /// Short header lines, `size` bytes in all.
@@ -404,10 +545,8 @@ TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
     }
 }
 
-/// A start that is killed as it looks into the journal leaves no copy of the rows behind.
 /// As a kill during an edit of a database in rollback mode leaves it, such as a start killed while it
-/// switches the file to write-ahead logging: SQLite must copy the edit cut off to read the rows without
-/// changing a byte.
+/// switches the file to write-ahead logging: the look plays the journal back in memory.
 void cut_off_an_edit_in_rollback_mode(const std::filesystem::path& database) {
     ChildProcess writer([&database] {
         Database writing(database, 1s);
@@ -437,12 +576,8 @@ TEST_F(KilledService, LeavesNoCopyOfItsRowsAmongTheTemporaryFilesHoweverItsStart
             std::this_thread::sleep_for(std::chrono::microseconds(250 * kill));
             starting.end(SIGKILL);
         }
-        if (!edit_cut_off) {
-            EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
-        }
+        EXPECT_THAT(files_in(temporary.path()), testing::IsEmpty());
         {
-            // SQLite reads an edit cut off only from a copy with a name, which a kill leaves: the next start
-            // clears the copies of starts that no longer run.
             ServiceProcess started(database);
             const httplib::Result after = httplib::Client("127.0.0.1", started.port()).Get(page_request(11));
             ASSERT_TRUE(after);
@@ -453,9 +588,10 @@ TEST_F(KilledService, LeavesNoCopyOfItsRowsAmongTheTemporaryFilesHoweverItsStart
     }
 }
 
-// In the temporary folder, which all may write, a folder under the name of a killed start's copies may be
-// another user's, who can change the links in it while it is removed.
-TEST_F(KilledService, LeavesAnotherUsersFolderAmongTheTemporaryFilesAlone) {
+// Earlier versions read a journal from copies among the temporary files, which a kill left there: a start
+// clears its own user's. A folder under such a name, in the folder that all may write, may be another user's,
+// who can change the links in it while it is removed.
+TEST_F(KilledService, ClearsTheCopiesThatEarlierVersionsLeftAndLeavesAnotherUsersFolderAlone) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only the superuser may make a folder that another user owns";
     }
@@ -469,6 +605,9 @@ TEST_F(KilledService, LeavesAnotherUsersFolderAmongTheTemporaryFilesAlone) {
     write_file(theirs / "note", "kept");
     give_to_nobody(theirs);
     give_to_nobody(theirs / "note");
+    const std::filesystem::path ours = temporary.path() / ("plenvik-look-" + std::to_string(dead) + "-ours");
+    std::filesystem::create_directory(ours);
+    write_file(ours / "board.db", "rows");
     cut_off_an_edit_in_rollback_mode(database);
     const char* before = getenv("TMPDIR");
     setenv("TMPDIR", temporary.path().c_str(), 1);
@@ -478,6 +617,7 @@ TEST_F(KilledService, LeavesAnotherUsersFolderAmongTheTemporaryFilesAlone) {
     }
     before != nullptr ? setenv("TMPDIR", before, 1) : unsetenv("TMPDIR");
     EXPECT_EQ(read_file(theirs / "note"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(ours));
 }
 
 /// Hides /proc from this process, as many a chroot does, and takes away the right to link a file by its

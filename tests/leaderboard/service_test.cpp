@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -100,7 +101,7 @@ TEST_F(Leaderboard, RanksByCoinsTitanLatinumAndArrivalAndShowsOnlyTheAskersId) {
 TEST_F(Leaderboard, NoTotalEverGoesDown) {
     enter(10, "500", "5", "5");
     EXPECT_EQ(enter(10, "400", "6", "4"), "1;Android100000;5;6;" + id_of(10) + ";5,00;ok;1");
-    EXPECT_EQ(enter(10, "600.5", "0", "7"), "1;Android100000;7;6;" + id_of(10) + ";6,00;ok;1");
+    EXPECT_EQ(enter(10, "600", "0", "7"), "1;Android100000;7;6;" + id_of(10) + ";6,00;ok;1");
 }
 
 TEST_F(Leaderboard, TakesTotalsAsHighAsTheGameKeepsThem) {
@@ -167,7 +168,8 @@ TEST_F(Leaderboard, BadRequestsAreRefusedAndChangeNothing) {
     }
     const std::string beyond = std::to_string(hoechster_stand + 1);
     for (const char* variable : {"rl_coins", "rl_titan", "rl_latinum", "rl_pages"}) {
-        for (const char* value : {"", "-1", beyond.c_str(), "1e3", "nan", "inf", "8,40"}) {
+        for (const char* value : {"", "-1", beyond.c_str(), "1e3", "nan", "inf", "8,40", "1.9", "600.5", "+1",
+                                  "99999999999999999999"}) {
             bad.push_back(page_request(11, {{variable, value}}));
         }
     }
@@ -445,7 +447,7 @@ TEST(KeyFile, ThatCannotServeIsRefusedForWhatIsWrongWithIt) {
 
 TEST(OneService, TakesAnyPathThatNamesItsDatabase) {
     const TempFolder folder;
-    // A look into the database reads it through a URI, where these would mean more than a path.
+    // Names that would mean more than a path in a URI, and a path that starts with two slashes.
     const std::filesystem::path odd = folder.path() / "a?b#c%41";
     std::filesystem::create_directory(odd);
     for (const std::filesystem::path& board :
@@ -559,7 +561,101 @@ TEST_F(Leaderboard, WritesARenameOnlyWhereARowLiesUnderThePlainHash) {
     EXPECT_NO_THROW(ranking.rename(unkeyed_hash(id_of(10)), hash_customer_id({}, id_of(10))));
 }
 
-/// Where the look must read a copy among the temporary files, no copy stays there.
+/// Ranks, hashes, names and totals, as a failure shows them.
+std::string text_of(const std::vector<Row>& rows) {
+    std::string text;
+    for (const auto& [rank, player] : rows) {
+        text += std::to_string(rank) + ' ' + player.id_hash + ' ' + player.name + ' ' +
+                std::to_string(player.totals.coins) + ' ' + std::to_string(player.totals.titan) + ' ' +
+                std::to_string(player.totals.latinum) + '\n';
+    }
+    return text;
+}
+
+/// The ranks and pages as SQLite gives them from the players' table alone, walking its index.
+std::vector<Row> ranked_by_sql(const std::filesystem::path& database) {
+    Database reading(database, std::chrono::seconds(1));
+    std::vector<Row> rows;
+    for (Statement row = reading.query(R"(
+             SELECT id_hash, name, coins, titan, latinum FROM player
+             ORDER BY coins DESC, titan DESC, latinum DESC, arrival)");
+         row.step();) {
+        rows.push_back({static_cast<std::int64_t>(rows.size()) + 1,
+                        {row.text(0), row.text(1), {row.integer(2), row.integer(3), row.integer(4)}}});
+    }
+    return rows;
+}
+
+/// Every page and every player's rank, as the ranking gives them; asking for a rank writes nothing, since no
+/// total grows.
+std::vector<Row> ranked_by(Ranking& ranking, const std::vector<Row>& players) {
+    std::vector<Row> rows;
+    for (std::int64_t page = 0; !ranking.page(page).empty() || page == 0; ++page) {
+        const std::vector<Row> rows_of_page = ranking.page(page);
+        rows.insert(rows.end(), rows_of_page.begin(), rows_of_page.end());
+    }
+    for (const Row& row : players) {
+        EXPECT_EQ(ranking.enter({row.player.id_hash, row.player.name, {}}), row.rank) << row.player.id_hash;
+    }
+    return rows;
+}
+
+/// Random boards whose totals are drawn from so few values that most players tie on some of them, changed by
+/// entries and renames, some of which fail as on a full disk after a few of their writes, or are another
+/// connection's.
+TEST(Ranking, GivesTheRanksAndPagesThatThePlayersTableGivesThroughEveryWriteAndEveryFailedOne) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const TempFolder folder;
+        const std::filesystem::path board = folder.path() / "board.db";
+        Ranking ranking(DatabaseFile(board), "");
+        std::mt19937 random(seed);
+        const auto below = [&](int bound) {
+            return std::uniform_int_distribution<int>(0, bound - 1)(random);
+        };
+        const auto player = [&] { return "player" + std::to_string(below(40)); };
+        int failed = 0;
+        for (int write = 0; write < 150; ++write) {
+            std::optional<FullDiskForSqlite> full;
+            if (below(6) == 0) {
+                full.emplace(below(4));
+            }
+            try {
+                if (below(10) == 0) {
+                    ranking.rename(player(), player());
+                } else if (below(15) == 0) {
+                    Database(board, std::chrono::seconds(1))
+                        .execute("UPDATE player SET coins = coins + 1 WHERE id_hash = ?1", player());
+                } else {
+                    ranking.enter(
+                        {player(), "name" + std::to_string(below(3)), {below(3), below(3), below(3)}});
+                }
+            } catch (const DatabaseError&) {
+                ++failed;
+            }
+            full.reset();
+            const std::vector<Row> by_sql = ranked_by_sql(board);
+            ASSERT_EQ(text_of(ranked_by(ranking, by_sql)), text_of(by_sql))
+                << "seed " << seed << ", write " << write;
+        }
+        EXPECT_GT(failed, 0) << "seed " << seed;
+    }
+}
+
+/// The README promises that a power cut costs no acknowledged row: so the log that holds a write is synced
+/// before the write is answered.
+TEST_F(Leaderboard, SyncsEachWriteToTheDiskBeforeItAnswers) {
+    const std::string log = synced_as(folder.path() / "board.db-wal");
+    daten(page_request(10));  // Until the log is there, no sync can name it.
+    for (int write = 1; write <= 20; ++write) {
+        forget_synced_folders();
+        daten(page_request(10 + write % 2, {{"rl_latinum", std::to_string(write)}}));
+        EXPECT_THAT(recorded_calls(), testing::Contains(log))
+            << "write " << write << " was answered unsynced";
+    }
+}
+
+/// A look at a journal, which an open would write into the file, makes no copy of it among the temporary
+/// files.
 TEST(OneService, LeavesNoCopyOfALookAmongTheTemporaryFiles) {
     const TempFolder folder;
     const TempFolder temporary;

@@ -895,26 +895,28 @@ TEST_F(StoredGame, AFolderWhosePathIsTooLongIsToldAtTheFirstStartThere) {
                     "Ordner:")));
 }
 
-TEST_F(StoredGame, AGameWithAJournalThatNoCopyCanBeMadeOfToReadIsLeftAsItIs) {
+TEST_F(StoredGame, AGameWithAnEditCutOffIsReadWithoutRoomOnTheDisk) {
     {
-        // The files as a kill during a save leaves them: the edit cut off lies in the journal.
+        // The files as a kill during a save leaves them: a part of the edit lies in the game, and what it
+        // replaced in the journal.
         Database killed = other_program();
+        killed.execute("PRAGMA cache_size = 1");
         killed.execute("BEGIN");
         killed.execute("UPDATE record SET value = 1");
+        killed.execute("INSERT INTO record (key, value) SELECT key || 'x', zeroblob(4000) FROM record");
+        fs::copy_file(folder / "plenvik.db", temp.path() / "game");
         fs::copy_file(folder / "plenvik.db-journal", temp.path() / "journal");
     }
+    fs::copy_file(temp.path() / "game", folder / "plenvik.db", fs::copy_options::overwrite_existing);
     fs::copy_file(temp.path() / "journal", folder / "plenvik.db-journal");
-    const auto files = files_in(folder);
     {
+        // The look needs no room; taking the edit back into the game does.
         const FullDisk full(0);
         SqliteStore store(folder);
-        EXPECT_THAT(
-            store.take_notices(),
-            ElementsAre(in_folder(HasSubstr("nicht laden, denn zum Lesen seines Journals fehlt der Platz "
-                                            "für eine Kopie unter den temporären Dateien."))));
-        store.flush(new_game);
+        EXPECT_THAT(store.take_notices(),
+                    ElementsAre(in_folder(HasSubstr("nicht laden, denn zum Zurücknehmen eines abgebrochenen "
+                                                    "Speicherns fehlt der Platz auf dem Datenträger."))));
     }
-    EXPECT_EQ(files_in(folder), files);
     EXPECT_EQ(next_start(), old_game);
 }
 

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -60,6 +62,26 @@ public:
         if (id_ > 0) {
             kill(id_, signal);
             waitpid(std::exchange(id_, -1), &status, 0);
+        }
+        return status == 0;
+    }
+
+    /// Sends the signal and waits up to `patience` for the end, then kills the process. True if it exited
+    /// with status 0 in that time, so that a process that ignores the signal fails the test rather than hangs
+    /// it.
+    bool end_within(int signal, std::chrono::milliseconds patience) {
+        int status = -1;
+        if (id_ > 0) {
+            kill(id_, signal);
+            const auto deadline = std::chrono::steady_clock::now() + patience;
+            while (waitpid(id_, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                status = -1;
+            }
+            if (status == -1) {
+                end(SIGKILL);
+            }
+            id_ = -1;
         }
         return status == 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,24 @@
 
 namespace plenvik {
 
-/// A new, empty folder that goes away with everything in it.
+/// Gives the owner back the right to list and change each folder under `folder`, the folder too, which a test
+/// may have closed to see a refusal: a folder without it keeps what it holds.
+inline void open_to_owner(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+    std::error_code walk;
+    for (fs::recursive_directory_iterator entry(folder, walk), end; !walk && entry != end;
+         entry.increment(walk)) {
+        // Before the walk enters it; a link is left alone, since it may point out of the folder.
+        if (entry->symlink_status(ignored).type() == fs::file_type::directory) {
+            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+    }
+}
+
+/// A new, empty folder that goes away with everything in it. Where something cannot be removed, the process
+/// ends at once with the cause, so that the test that left it fails rather than a later run finding it.
 class TempFolder {
 public:
     TempFolder() {
@@ -25,8 +43,15 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        open_to_owner(path_);
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+        if (error || std::filesystem::exists(path_, error)) {
+            const std::string message = "cannot remove " + path_.string() + ": " +
+                                        (error ? error.message() : "it is still there") + '\n';
+            std::fputs(message.c_str(), stderr);
+            std::abort();
+        }
     }
 
     const std::filesystem::path& path() const { return path_; }

@@ -142,6 +142,17 @@ bool Desktop::click_notice(SDL_Point point, int clicks, std::chrono::millisecond
         ->wait();
 }
 
+void Desktop::hold_key(const std::string& key, std::chrono::milliseconds held) const {
+    // Where no window manager hands out the focus, it lies with the window under the pointer.
+    launch({"xdotool", "search", "--onlyvisible", "--name", "Hinweis", "mousemove", "--window", "%1", "10",
+            "10"},
+           display_)
+        ->wait();
+    launch({"xdotool", "keydown", key}, display_)->wait();
+    std::this_thread::sleep_for(held);
+    launch({"xdotool", "keyup", key}, display_)->wait();
+}
+
 bool Desktop::await_no_window() const {
     // The X server takes down the windows of a client that has ended once it notices the end.
     return eventually([&] { return !has_window("^Plenvik"); });

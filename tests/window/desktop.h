@@ -50,6 +50,9 @@ public:
     /// if none shows.
     bool click_notice(SDL_Point point, int clicks = 1, std::chrono::milliseconds apart = {}) const;
 
+    /// Holds the key down over the notice that shows, as a finger left on it would, and lets it go.
+    void hold_key(const std::string& key, std::chrono::milliseconds held) const;
+
     /// Waits until no window of the game or of its notices is left on the screen, as is the case for a moment
     /// after the game has ended; false if one stays.
     bool await_no_window() const;

@@ -134,48 +134,73 @@ SDL_Event mouse(Uint32 type, Uint32 at, int x, int y, Uint32 window = 7) {
 }
 
 TEST(NoticeWindow, TakesAsItsOkOnlyAPressAndItsReleaseOnTheButtonOnceItHasShownAMoment) {
-    constexpr Uint32 shown = 10'000;
-    constexpr Uint32 later = shown + OkButton::moment_to_read;
+    constexpr auto later = static_cast<int>(OkButton::moment_to_read);
     constexpr SDL_Point on{260, 217};
     constexpr SDL_Point beside{100, 217};
+    struct Click {
+        Uint32 type;
+        int after_shown;
+        SDL_Point at;
+        Uint32 window = 7;
+    };
     struct Case {
         const char* clicks;
-        std::vector<SDL_Event> events;
+        std::vector<Click> events;
         Answer answer;
     };
     const std::vector<Case> cases{
         {"a click on the button",
-         {mouse(SDL_MOUSEBUTTONDOWN, later, on.x, on.y), mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y)},
+         {{SDL_MOUSEBUTTONDOWN, later, on}, {SDL_MOUSEBUTTONUP, later + 90, on}},
          Answer::ok},
         {"a press before the notice showed",
-         {mouse(SDL_MOUSEBUTTONDOWN, shown - 20, on.x, on.y),
-          mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y)},
+         {{SDL_MOUSEBUTTONDOWN, -20, on}, {SDL_MOUSEBUTTONUP, later + 90, on}},
          Answer::none},
         {"the second click of a double click",
-         {mouse(SDL_MOUSEBUTTONDOWN, shown + 250, on.x, on.y),
-          mouse(SDL_MOUSEBUTTONUP, shown + 330, on.x, on.y)},
+         {{SDL_MOUSEBUTTONDOWN, 250, on}, {SDL_MOUSEBUTTONUP, 330, on}},
          Answer::none},
         {"a press beside the button, dragged onto it",
-         {mouse(SDL_MOUSEBUTTONDOWN, later, beside.x, beside.y),
-          mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y)},
+         {{SDL_MOUSEBUTTONDOWN, later, beside}, {SDL_MOUSEBUTTONUP, later + 90, on}},
          Answer::none},
         {"a press on the button, dragged off it",
-         {mouse(SDL_MOUSEBUTTONDOWN, later, on.x, on.y),
-          mouse(SDL_MOUSEBUTTONUP, later + 90, beside.x, beside.y)},
+         {{SDL_MOUSEBUTTONDOWN, later, on}, {SDL_MOUSEBUTTONUP, later + 90, beside}},
          Answer::none},
-        {"a release alone", {mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y)}, Answer::none},
+        {"a release alone", {{SDL_MOUSEBUTTONUP, later + 90, on}}, Answer::none},
         {"a click on another window",
-         {mouse(SDL_MOUSEBUTTONDOWN, later, on.x, on.y, 8),
-          mouse(SDL_MOUSEBUTTONUP, later + 90, on.x, on.y, 8)},
+         {{SDL_MOUSEBUTTONDOWN, later, on, 8}, {SDL_MOUSEBUTTONUP, later + 90, on, 8}},
          Answer::none},
     };
-    for (const Case& tried : cases) {
-        OkButton ok(7, shown);
-        Answer answer = Answer::none;
-        for (const SDL_Event& event : tried.events) {
-            answer = ok.answer_to(event);
+    // Events carry the lower 32 bits of the ticks, which run round after 49.7 days.
+    for (const Uint64 shown : {Uint64{10'000}, (Uint64{1} << 32) - 300}) {
+        for (const Case& tried : cases) {
+            OkButton ok(7, shown);
+            const Uint64 now = shown + 2 * OkButton::moment_to_read;
+            Answer answer = Answer::none;
+            for (const Click& click : tried.events) {
+                const auto at = static_cast<Uint32>(shown + click.after_shown);
+                answer = ok.answer_to(mouse(click.type, at, click.at.x, click.at.y, click.window), now);
+            }
+            EXPECT_EQ(answer, tried.answer) << tried.clicks << ", shown at " << shown;
         }
-        EXPECT_EQ(answer, tried.answer) << tried.clicks;
+    }
+}
+
+TEST(NoticeWindow, ShortensAFolderWhereItsCharactersEnd) {
+    // Each folder's name is all one character as a reader sees it, made of several code points: a letter
+    // with its accent, and a family of emoji joined into one.
+    for (const std::string character : {"e\u0301", "\U0001F469\u200D\U0001F467"}) {
+        for (const std::string lead : {"/home/", "/home/x"}) {
+            std::string place = lead;
+            while (place.size() < 2000) {
+                place += character;
+            }
+            const std::string shown = shortened_place(place);
+            const std::size_t cut = shown.find("…");
+            ASSERT_NE(cut, std::string::npos);
+            const std::string before = shown.substr(0, cut);
+            const std::string after = shown.substr(cut + std::string("…").size());
+            EXPECT_TRUE(before.ends_with(character) && after.starts_with(character))
+                << "cut within a character, after " << lead;
+        }
     }
 }
 

@@ -301,6 +301,70 @@ TEST_F(Program, ADoubleClickOnTheOkOfANoticeEndsThatNoticeAndNoOther) {
     }
 }
 
+TEST_F(Program, AReturnHeldDownEndsTheNoticeThatItWasPressedOnAndNoOther) {
+    using namespace std::chrono_literals;
+    fs::create_directories(folder);
+    const auto confirmed = [&](int copy) {
+        return fs::exists(folder / ("plenvik.db.damaged-" + std::to_string(copy) + ".ok"));
+    };
+    for (const auto held : {2s, 4s}) {
+        SCOPED_TRACE(held.count());
+        for (int copy = 1; copy <= 3; ++copy) {
+            const std::string name = "plenvik.db.damaged-" + std::to_string(copy);
+            write_file(folder / name, "kept by an earlier run");
+            fs::remove(folder / (name + ".ok"));
+        }
+        ASSERT_NO_FATAL_FAILURE(launch_game());
+        ASSERT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) + 100ms);
+        desktop.hold_key("Return", held);
+        ASSERT_TRUE(eventually([&] { return confirmed(1); })) << "the press did not end the first notice";
+        EXPECT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
+        EXPECT_FALSE(confirmed(2)) << "the key held down ended the next notice";
+
+        // A press of its own ends the notice that shows, once that notice has shown its moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) + 100ms);
+        desktop.hold_key("Return", 50ms);
+        EXPECT_TRUE(eventually([&] { return confirmed(2); })) << "a new press did not end the next notice";
+        EXPECT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
+        EXPECT_FALSE(confirmed(3));
+        game->end(SIGTERM);
+    }
+}
+
+TEST_F(Program, ManyNoticesInARowEachEndAtTheirOkAndTheGameGoesOn) {
+    // Each notice's window goes as its OK is taken, while the X server may still hold a message to it, so
+    // that end is tried many times over.
+    constexpr int notices = 20;
+    fs::create_directories(folder);
+    const auto copy = [&](int number) { return folder / ("plenvik.db.damaged-" + std::to_string(number)); };
+    for (int number = 1; number <= notices; ++number) {
+        write_file(copy(number), "kept by an earlier run");
+    }
+    const auto last_words = [&] {
+        game->end(SIGTERM);
+        std::string said;
+        while (const auto line = game->read_line()) {
+            said += *line + '\n';
+        }
+        return said;
+    };
+    ASSERT_NO_FATAL_FAILURE(launch_game());
+    for (int number = 1; number <= notices; ++number) {
+        ASSERT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300))
+            << "no notice " << number << ", and the game said:\n"
+            << last_words();
+        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read + 100));
+        ASSERT_TRUE(desktop.click_notice({260, 217}));
+        ASSERT_TRUE(eventually([&] { return fs::exists(copy(number).string() + ".ok"); }))
+            << "no OK for notice " << number << ", and the game said:\n"
+            << last_words();
+    }
+    desktop.place_window(natural_size);
+    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage))) << last_words();
+    EXPECT_TRUE(game->end(SIGTERM));
+}
+
 TEST_F(Program, RunsFromAnInstallationAndNamesWhatThatLacks) {
     const TempFolder prefix;
     ASSERT_EQ(std::system((CMAKE_INSTALL " --prefix " + prefix.path().string() + " >/dev/null").c_str()), 0);

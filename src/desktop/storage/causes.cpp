@@ -121,8 +121,8 @@ std::string why_not_read(const std::exception& error) {
         return other;
     }
     if (is_a_full_disk(error)) {
-        // Only the look at a game with a journal writes: a copy of both among the temporary files.
-        return "zum Lesen seines Journals fehlt der Platz für eine Kopie unter den temporären Dateien";
+        // A look writes nothing; opened to write, SQLite first takes an edit cut off back into the file.
+        return "zum Zurücknehmen eines abgebrochenen Speicherns fehlt der Platz auf dem Datenträger";
     }
     switch (system_cause(error)) {
         case EACCES:

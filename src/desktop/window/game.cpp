@@ -108,16 +108,18 @@ void Game::serve_clocks() {
 }
 
 /// Stops at a request to end, which the next turn serves: what the player has not confirmed comes back at the
-/// next start. Each notice is taken only as it is to show, so that it names what is there then.
+/// next start. Each notice is taken only as it is to show, so that it names what is there then. The notices
+/// in a row share one window, opened only once there is one to show.
 void Game::tell_player() {
+    std::optional<NoticeWindow> window;
     while (const std::optional<Notice> notice = store_.next_notice()) {
-        if (!show_message_box(asset_dir_, notice->text, notice->place)) {
+        if (!show_notice(window, asset_dir_, notice->text, notice->place)) {
             return;
         }
         SqliteStore::confirm(*notice);
     }
     if (const auto notice = http_->take_notice()) {
-        show_message_box(asset_dir_, notice->text, notice->place);
+        show_notice(window, asset_dir_, notice->text, notice->place);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "desktop/window/message_box.h"
 
-#include <algorithm>
 #include <exception>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "desktop/graphics/characters.h"
 #include "desktop/graphics/typesetter.h"
@@ -27,32 +27,6 @@ constexpr TextStyle button_style{
 /// one is shown by its start and its end, which tell it from others, and the middle gives way.
 constexpr std::size_t longest_place = 150;
 constexpr std::string_view elided = "…";
-
-bool starts_character(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-}
-
-/// Where the `count`th character from the front (or, if negative, from the back) begins.
-std::size_t character_boundary(std::string_view text, std::ptrdiff_t count) {
-    if (count >= 0) {
-        std::size_t at = 0;
-        for (std::ptrdiff_t seen = 0; at < text.size() && (seen < count || !starts_character(text[at]));
-             ++at) {
-            seen += starts_character(text[at]) ? 1 : 0;
-        }
-        return at;
-    }
-    std::size_t at = text.size();
-    for (std::ptrdiff_t seen = 0; at > 0 && seen < -count;) {
-        --at;
-        seen += starts_character(text[at]) ? 1 : 0;
-    }
-    return at;
-}
-
-std::size_t characters_in(std::string_view text) {
-    return static_cast<std::size_t>(std::ranges::count_if(text, starts_character));
-}
 
 /// An invisible letter that runs from left to right.
 constexpr std::string_view left_to_right_mark = "\u200E";
@@ -86,35 +60,23 @@ bool on_button(const SDL_MouseButtonEvent& click, Uint32 own_window) {
            SDL_PointInRect(&point, &button) == SDL_TRUE;
 }
 
-bool show_until_answered(SDL_Window& window, const Bitmap& picture) {
-    const RendererHandle renderer = Display::make_renderer(window);
-    const TextureHandle texture(
-        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h));
-    SDL_UpdateTexture(texture.get(), nullptr, picture.pixel(0, 0), picture.pitch());
-    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer.get());
-    OkButton ok(SDL_GetWindowID(&window), SDL_GetTicks());
-    SDL_Event event{};
-    Answer answer = Answer::none;
-    while (answer == Answer::none) {
-        SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
-        SDL_RenderPresent(renderer.get());
-        if (SDL_WaitEventTimeout(&event, 250) != 0) {
-            answer = ok.answer_to(event);
-        }
-    }
-    if (answer == Answer::end) {
-        SDL_Event quit{.type = SDL_QUIT};
-        SDL_PushEvent(&quit);
-    }
-    return answer == Answer::ok;
+/// How often the notice looks for what the player did. It polls, since SDL wakes a wait with a message to
+/// its newest window, this one, over a second connection to the X server; a server that takes that message
+/// after the window has gone answers with an error, and Xlib ends the game over it.
+constexpr Uint32 poll_period = 10;
+/// How often the notice is drawn anew, for a screen that has lost it.
+constexpr Uint64 frame_period = 250;
+
+void present(SDL_Renderer& renderer, SDL_Texture& texture) {
+    SDL_RenderCopy(&renderer, &texture, nullptr, nullptr);
+    SDL_RenderPresent(&renderer);
 }
 
 }  // namespace
 
-OkButton::OkButton(Uint32 own_window, Uint32 shown_at) : own_window_(own_window), shown_at_(shown_at) {}
+OkButton::OkButton(Uint32 own_window, Uint64 shown_at) : own_window_(own_window), shown_at_(shown_at) {}
 
-Answer OkButton::answer_to(const SDL_Event& event) {
+Answer OkButton::answer_to(const SDL_Event& event, Uint64 now) {
     switch (event.type) {
         case SDL_QUIT:
             return Answer::end;
@@ -124,13 +86,14 @@ Answer OkButton::answer_to(const SDL_Event& event) {
             }
             return event.window.windowID == own_window_ ? Answer::ok : Answer::end;
         case SDL_MOUSEBUTTONDOWN:
-            pressed_ = on_button(event.button, own_window_) && read(event.button.timestamp);
+            pressed_ = on_button(event.button, own_window_) && read(event.button.timestamp, now);
             return Answer::none;
         case SDL_MOUSEBUTTONUP:
             return std::exchange(pressed_, false) && on_button(event.button, own_window_) ? Answer::ok
                                                                                           : Answer::none;
         case SDL_KEYDOWN:
-            return event.key.windowID == own_window_ && event.key.repeat == 0 && read(event.key.timestamp) &&
+            return event.key.windowID == own_window_ && event.key.repeat == 0 &&
+                           read(event.key.timestamp, now) &&
                            (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
                        ? Answer::ok
                        : Answer::none;
@@ -139,17 +102,22 @@ Answer OkButton::answer_to(const SDL_Event& event) {
     }
 }
 
-bool OkButton::read(Uint32 timestamp) const {
-    return timestamp >= shown_at_ + moment_to_read;
+/// An event carries the lower 32 bits of the ticks, which run round after 49.7 days; its age tells where
+/// it falls among them.
+bool OkButton::read(Uint32 timestamp, Uint64 now) const {
+    const Uint64 stamped_at = now - static_cast<Uint32>(static_cast<Uint32>(now) - timestamp);
+    return stamped_at >= shown_at_ + moment_to_read;
 }
 
 std::string shortened_place(const std::string& place) {
-    if (characters_in(place) <= longest_place) {
+    // Cut where characters end, or a letter would lose its accent, or an emoji its half.
+    const std::vector<std::size_t> ends = cluster_ends(place);
+    if (ends.size() <= longest_place) {
         return folders_in_order(place);
     }
-    const auto half = static_cast<std::ptrdiff_t>((longest_place - 1) / 2);
-    return folders_in_order(place.substr(0, character_boundary(place, half)) + std::string(elided) +
-                            place.substr(character_boundary(place, -half)));
+    const std::size_t half = (longest_place - 1) / 2;
+    return folders_in_order(place.substr(0, ends[half - 1]) + std::string(elided) +
+                            place.substr(ends[ends.size() - half - 1]));
 }
 
 Bitmap paint_message(Typesetter& typesetter, const std::string& message, const std::string& place) {
@@ -164,17 +132,61 @@ Bitmap paint_message(Typesetter& typesetter, const std::string& message, const s
     return picture;
 }
 
-bool show_message_box(const std::filesystem::path& asset_dir, const std::string& message,
-                      const std::string& place) noexcept {
+NoticeWindow::NoticeWindow(const std::filesystem::path& asset_dir)
+    : typesetter_(asset_dir / "fonts"),
+      window_(SDL_CreateWindow("Plenvik: Hinweis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, box.w,
+                               box.h, 0)) {
+    if (!window_) {
+        throw_sdl_error("Das Fenster für einen Hinweis lässt sich nicht öffnen");
+    }
+    renderer_ = Display::make_renderer(*window_);
+}
+
+bool NoticeWindow::show(const std::string& message, const std::string& place) {
+    const Bitmap picture = paint_message(typesetter_, message, place);
+    const TextureHandle texture(
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h));
+    SDL_UpdateTexture(texture.get(), nullptr, picture.pixel(0, 0), picture.pitch());
+    // Taken before the notice can be seen, so that whoever sees it has seen it no longer than its moment.
+    Uint64 drawn_at = SDL_GetTicks64();
+    OkButton ok(SDL_GetWindowID(window_.get()), drawn_at);
+    present(*renderer_, *texture);
+    SDL_Event event{};
+    Answer answer = Answer::none;
+    while (answer == Answer::none) {
+        if (SDL_GetTicks64() >= drawn_at + frame_period) {
+            present(*renderer_, *texture);
+            drawn_at = SDL_GetTicks64();
+        }
+        if (SDL_PollEvent(&event) != 0) {
+            answer = ok.answer_to(event, SDL_GetTicks64());
+        } else {
+            SDL_Delay(poll_period);
+        }
+    }
+    if (answer == Answer::end) {
+        SDL_Event quit{.type = SDL_QUIT};
+        SDL_PushEvent(&quit);
+    }
+    return answer == Answer::ok;
+}
+
+bool show_notice(std::optional<NoticeWindow>& window, const std::filesystem::path& asset_dir,
+                 const std::string& message, const std::string& place) noexcept {
     try {
-        const Display display;
-        Typesetter typesetter(asset_dir / "fonts");
-        const WindowHandle window(SDL_CreateWindow("Plenvik: Hinweis", SDL_WINDOWPOS_CENTERED,
-                                                   SDL_WINDOWPOS_CENTERED, box.w, box.h, 0));
-        return window && show_until_answered(*window, paint_message(typesetter, message, place));
+        if (!window) {
+            window.emplace(asset_dir);
+        }
+        return window->show(message, place);
     } catch (const std::exception&) {
         return false;  // The message has been on standard error, too.
     }
+}
+
+bool show_message_box(const std::filesystem::path& asset_dir, const std::string& message,
+                      const std::string& place) noexcept {
+    std::optional<NoticeWindow> window;
+    return show_notice(window, asset_dir, message, place);
 }
 
 }  // namespace plenvik
