@@ -18,7 +18,7 @@
 #include "database/database_file.h"
 #include "database/descriptor.h"
 #include "database/files.h"
-#include "database/left_by_the_dead.h"
+#include "database/named_by_process.h"
 #include "leaderboard/text.h"
 
 namespace plenvik::leaderboard {

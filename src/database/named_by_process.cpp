@@ -1,4 +1,4 @@
-#include "database/left_by_the_dead.h"
+#include "database/named_by_process.h"
 
 #include <cerrno>
 #include <charconv>
