@@ -137,6 +137,16 @@ std::string no_worker(const WorkerPlan& plan, std::error_code cause) {
            ". Raise the process limit (ulimit -u) or the address space (ulimit -v). Nothing was changed.";
 }
 
+/// What the operator may do about what befell a file of the database, after what() has said what that is.
+std::string what_to_do(const plenvik::DatabaseError& error) {
+    if (error.kind() == plenvik::DatabaseError::Kind::too_long) {
+        return error.file().string().size() > plenvik::longest_database_path()
+                   ? ": move it to a folder with a shorter path"
+                   : ": give it a shorter name";
+    }
+    return "";
+}
+
 /// A refusal of the start that names its file itself. The start has taken back whatever it made.
 void tell_refused(const std::exception& error) {
     std::cerr << "plenvik-rangliste: " << error.what() << ". Nothing was changed.\n";
@@ -198,7 +208,7 @@ int main(int argc, char** argv) {
             tell_refused(error);
         } else {
             std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what()
-                      << ". Nothing was changed.\n";
+                      << what_to_do(error) << ". Nothing was changed.\n";
         }
     } catch (const std::system_error& error) {
         tell_refused(error);  // Such as a key that cannot be written, on a full disk.

@@ -198,18 +198,6 @@ std::optional<KeyMade> key_of(const DatabaseFile& database, const std::filesyste
     return key ? KeyMade{*key} : make_key(key_file);
 }
 
-/// SQLite opens no longer path, and says no more than that it cannot open the file.
-void refuse_a_path_too_long(const DatabaseFile& database) {
-    if (const std::size_t length = database.path().string().size(); length > longest_database_path()) {
-        throw DatabaseError(DatabaseError::Kind::failed, database.path(),
-                            "its path is " + std::to_string(length) +
-                                " characters long, and SQLite opens none longer than " +
-                                std::to_string(longest_database_path()) +
-                                " with its journals' names: move it to a folder with a shorter path",
-                            std::make_error_code(std::errc::filename_too_long));
-    }
-}
-
 /// SQLite would take a key file that is, by any name, the database or one of its journals, for its own, and
 /// remove it at the clean stop, and every player would be locked out. Beside a link to the database, a later
 /// start would take it for a journal left there, and bid the operator move it in place of the log.
@@ -336,7 +324,6 @@ Service::MadeHere::~MadeHere() {
 /// leaves none that it made, not even the empty file that holds the lock, nor a new key.
 IdKey Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
                      NewKey new_key) {
-    refuse_a_path_too_long(file_);
     file_.refuse_other_names(named);
     refuse_key_file_of_the_database(file_, named, key_file);
     serve_alone(made_.lock(), file_);

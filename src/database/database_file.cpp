@@ -1,11 +1,13 @@
 #include "database/database_file.h"
 
+#include <climits>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/errors.h"
 #include "database/files.h"
@@ -46,6 +48,29 @@ std::size_t longest_database_path() {
     const sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
     // SQLite refuses the path of a journal that grows beyond its limit, and so its database.
     return (system ? static_cast<std::size_t>(system->mxPathname) : 512) - longest_suffix;
+}
+
+std::size_t longest_database_name(const std::filesystem::path& folder) {
+    // The file system's own limit, where the folder is there to ask.
+    const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return (limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX) - journal::rollback.size();
+}
+
+void refuse_too_long(const std::filesystem::path& file) {
+    const std::size_t path = file.string().size();
+    const std::size_t name = file.filename().string().size();
+    if (path > longest_database_path()) {
+        throw DatabaseError(DatabaseError::Kind::too_long, file,
+                            "its path is " + std::to_string(path) +
+                                " characters long, and SQLite opens none longer than " +
+                                std::to_string(longest_database_path()) + " with its journals' names");
+    }
+    if (const std::size_t longest = longest_database_name(file.parent_path()); name > longest) {
+        throw DatabaseError(DatabaseError::Kind::too_long, file,
+                            "its name is " + std::to_string(name) +
+                                " characters long, and its folder takes none longer than " +
+                                std::to_string(longest) + " with its journals' names");
+    }
 }
 
 std::string not_a_regular_file(const std::filesystem::path& file, mode_t mode) {
@@ -89,6 +114,7 @@ DatabaseFile::DatabaseFile(const std::filesystem::path& name) {
         throw DatabaseError(DatabaseError::Kind::failed, name,
                             "its path cannot be followed: " + unknown.message(), unknown);
     }
+    refuse_too_long(path_);
     refuse_unless_regular();
 }
 

@@ -40,6 +40,13 @@ inline constexpr std::size_t write_version_at = 18;
 /// The longest path of a database that SQLite opens on this system, with room for the name of each journal.
 std::size_t longest_database_path();
 
+/// The longest name that a database may have in `folder`, with room for the suffix of each journal.
+std::size_t longest_database_name(const std::filesystem::path& folder);
+
+/// Throws DatabaseError of Kind::too_long, naming `file`, where its path, or its name in its folder, is too
+/// long for the database or a journal of it to be opened.
+void refuse_too_long(const std::filesystem::path& file);
+
 /// "FILE is not a regular file but a named pipe", for what lies at `file` with this mode; empty for a
 /// regular file.
 std::string not_a_regular_file(const std::filesystem::path& file, mode_t mode);
@@ -58,8 +65,8 @@ std::string more_names_than_one(const std::filesystem::path& file, nlink_t names
 /// locked, checked, looked into and opened is the same file, and its journals those that SQLite keeps.
 class DatabaseFile {
 public:
-    /// Refuses a name that SQLite reads as a URI, and throws DatabaseError where the name cannot be resolved,
-    /// and DatabaseError of each kind of refuse_unless_regular.
+    /// Refuses a name that SQLite reads as a URI, or one too long (refuse_too_long), and throws DatabaseError
+    /// where the name cannot be resolved, and DatabaseError of each kind of refuse_unless_regular.
     explicit DatabaseFile(const std::filesystem::path& name);
 
     const std::filesystem::path& path() const { return path_; }

@@ -26,6 +26,9 @@ public:
         /// The name is none that SQLite opens as a file: a folder's, or one that it reads as a URI, which may
         /// name another file or open this one without its locks.
         not_a_file_name,
+        /// Its path, or its name in its folder, is longer than the system opens with a journal's suffix
+        /// added.
+        too_long,
         /// A folder, a named pipe, a socket or a device lies in its place. SQLite would read a pipe for ever,
         /// so nothing opens one.
         not_a_regular_file,

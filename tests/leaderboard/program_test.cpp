@@ -857,6 +857,10 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{deep / "r.db"};
          },
          "characters long, and SQLite opens none longer than "},
+        {"named by a name longer than its folder takes with a journal's suffix",
+         [](const fs::path& folder) { return Start{folder / std::string(250, 'n')}; },
+         " is 250 characters long, and its folder takes none longer than 247 with its journals' names: give "
+         "it a shorter name. Nothing was changed."},
         {"named as a folder that is not there", [](const fs::path&) { return Start{"nowhere/"}; },
          "nowhere/: this names a folder, not a file: name the database itself, such as nowhere/rangliste.db"},
         {"new, on a host whose name does not resolve",

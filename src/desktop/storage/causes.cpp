@@ -38,6 +38,16 @@ bool is_a_full_disk(const std::exception& error) {
     return is(error, DatabaseError::Kind::full_disk) || means_a_full_disk(system_cause(error));
 }
 
+/// What is too long of the file's path: the whole, or its name in its folder.
+std::string too_long(const std::filesystem::path& file) {
+    const bool the_path = file.string().size() > longest_database_path();
+    const std::size_t length = the_path ? file.string().size() : file.filename().string().size();
+    const std::size_t longest =
+        the_path ? longest_database_path() : longest_database_name(file.parent_path());
+    return std::string(the_path ? "der Pfad" : "der Name") + " der Datei ist mit " + std::to_string(length) +
+           " Zeichen zu lang (erlaubt sind höchstens " + std::to_string(longest) + ")";
+}
+
 /// What lies in the place of the file or its journal, if it is not a regular file: a named pipe, say, which
 /// is never opened, since that would wait for a writer for ever.
 std::string not_a_file(const std::exception& error) {
@@ -49,20 +59,13 @@ std::string not_a_file(const std::exception& error) {
 
 }  // namespace
 
-PathTooLong::PathTooLong(const std::filesystem::path& file)
-    : std::runtime_error("der Pfad der Datei ist mit " + std::to_string(file.string().size()) +
-                         " Zeichen zu lang (erlaubt sind höchstens " +
-                         std::to_string(longest_database_path()) + ")") {}
-
-void check_path_length(const std::filesystem::path& file) {
-    if (file.string().size() > longest_database_path()) {
-        throw PathTooLong(file);
-    }
+bool is_too_long(const std::exception& error) {
+    return is(error, DatabaseError::Kind::too_long);
 }
 
 std::string why_not_written(const std::exception& error, std::string_view subject) {
-    if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
-        return error.what();
+    if (is_too_long(error)) {
+        return too_long(database_error(error)->file());
     }
     if (std::string other = not_a_file(error); !other.empty()) {
         return other;
@@ -97,9 +100,8 @@ std::string why_not_saved(const std::exception& error, const std::filesystem::pa
     std::string cause = why_not_written(error, name);
     // Where the system said only that a write failed, or that one may not write, the folder may be the cause.
     const DatabaseError* database = database_error(error);
-    const bool a_cause_of_its_own = dynamic_cast<const PathTooLong*>(&error) != nullptr ||
-                                    (database != nullptr && database->kind() != DatabaseError::Kind::failed &&
-                                     database->kind() != DatabaseError::Kind::write_protected);
+    const bool a_cause_of_its_own = database != nullptr && database->kind() != DatabaseError::Kind::failed &&
+                                    database->kind() != DatabaseError::Kind::write_protected;
     if (a_cause_of_its_own || is_a_full_disk(error)) {
         return cause;
     }
@@ -114,8 +116,8 @@ std::string why_not_saved(const std::exception& error, const std::filesystem::pa
 }
 
 std::string why_not_read(const std::exception& error) {
-    if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
-        return error.what();
+    if (is_too_long(error)) {
+        return too_long(database_error(error)->file());
     }
     if (std::string other = not_a_file(error); !other.empty()) {
         return other;

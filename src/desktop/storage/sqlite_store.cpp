@@ -338,14 +338,14 @@ void SqliteStore::claim_folder() {
 void SqliteStore::cannot_read(const std::exception& error) {
     report_trouble("lässt sich nicht laden und bleibt unverändert", error);
     const std::string folder = file_.parent_path().string();
-    if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
+    if (is_too_long(error)) {
         // No start helps here, and there may be no game at all.
         std::error_code unknown;
         notices_.push_back({std::filesystem::exists(file_, unknown)
-                                ? "Der Spielstand lässt sich nicht laden, denn " + std::string(error.what()) +
-                                      '.' + stays_where_it_is("Solange der Ordner so heißt,")
-                                : "Plenvik kann keinen Spielstand speichern, denn " +
-                                      std::string(error.what()) + ". Der Spielstand gehört in diesen Ordner:",
+                                ? "Der Spielstand lässt sich nicht laden, denn " + why_not_read(error) + '.' +
+                                      stays_where_it_is("Solange der Ordner so heißt,")
+                                : "Plenvik kann keinen Spielstand speichern, denn " + why_not_read(error) +
+                                      ". Der Spielstand gehört in diesen Ordner:",
                             folder});
         return;
     }
@@ -368,7 +368,7 @@ void SqliteStore::cannot_read(const std::exception& error) {
 }
 
 void SqliteStore::read() {
-    check_path_length(file_);
+    refuse_too_long(file_);
     if (!leads_to_a_file(file_)) {
         return;
     }
@@ -402,7 +402,7 @@ void SqliteStore::read() {
 }
 
 void SqliteStore::write(const Record& record) {
-    check_path_length(file_);
+    refuse_too_long(file_);
     // A game that this run has not loaded, or one beside which a journal has come that no save of this run
     // left, is looked at first: opened to write, it would take that journal in.
     if ((!may_replace_ || journal_beside(file_)) && leads_to_a_file(file_)) {
