@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -11,12 +12,12 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "database/aside.h"
+#include "database/bytes_kept.h"
 #include "database/database_file.h"
 #include "database/descriptor.h"
 #include "database/files.h"
@@ -180,20 +181,21 @@ void check_room(const DatabaseFile& database) {
 
 /// Decided before the database is opened to write. A new key only where no row can be stored under another:
 /// in a new database, or on the operator's word. A database from before the check takes the key there is.
-std::optional<KeyMade> key_of(const DatabaseFile& database, const std::filesystem::path& named,
-                              const std::filesystem::path& key_file, NewKey new_key) {
+/// None where a key is to be made.
+std::optional<IdKey> key_of(const DatabaseFile& database, const std::filesystem::path& named,
+                            const std::filesystem::path& key_file, NewKey new_key) {
     const std::optional<IdKey> key = read_key(key_file);
     const Contents contents = Ranking::look_into(database);
     if (contents.key_check) {
         if (!key || *contents.key_check != key_check(*key)) {
             refuse(named, key_file, key ? KeyRefused::Reason::other_key : KeyRefused::Reason::key_missing);
         }
-        return KeyMade{*key};
+        return key;
     }
     if (!key && contents.has_rows && new_key == NewKey::refused) {
         refuse(named, key_file, KeyRefused::Reason::rows_without_check);
     }
-    return key ? KeyMade{*key} : make_key(key_file);
+    return key;
 }
 
 /// SQLite opens no longer path, and says no more than that it cannot open the file.
@@ -241,18 +243,6 @@ void refuse_key_file_of_the_database(const DatabaseFile& database, const std::fi
     }
 }
 
-/// Holds the key file while this service runs, so that no start refused later removes it. False if the file
-/// held is no longer the one in place.
-bool hold(Descriptor& held, const std::filesystem::path& key_file) {
-    held = Descriptor(open(key_file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    struct stat locked {};
-    struct stat named {};
-    // Where the file system has no such lock, nothing holds the key, and the file is checked all the same.
-    return held && (flock(held.get(), LOCK_SH) == 0 || errno != EWOULDBLOCK) &&
-           fstat(held.get(), &locked) == 0 && stat(key_file.c_str(), &named) == 0 &&
-           locked.st_ino == named.st_ino && locked.st_dev == named.st_dev;
-}
-
 bool holds_nothing(const std::filesystem::path& file) {
     std::error_code missing;
     const auto size = std::filesystem::file_size(file, missing);
@@ -295,96 +285,109 @@ void refuse_a_log_passed_over_whole(const DatabaseFile& database, const WalReadi
         database.path().filename().string() + " without those transactions");
 }
 
-/// Not even as a link to nowhere, which the operator made and which a start that made its file keeps.
-bool is_absent(const std::filesystem::path& file) {
-    std::error_code unknown;
-    return std::filesystem::symlink_status(file, unknown).type() == std::filesystem::file_type::not_found;
+/// What a start changes, taken back unless it is kept: the files that were absent, and the bytes that SQLite
+/// changes outside any transaction that could take them back (the first page of a database in rollback mode,
+/// where the switch to write-ahead logging marks it at once, the frames of a transaction that it could not
+/// end, and the log's index, which it makes anew). Made under the lock, before any write but the lock's own
+/// file, and gone before the lock is let go and after SQLite has closed the database: in between, no other
+/// service can have made or changed any of these files.
+class StartUndo {
+public:
+    StartUndo(const DatabaseFile& database, bool database_made)
+        : first_page_(BytesKept::first_page_in_rollback_mode(database.path())),
+          log_(BytesKept::whole(database.with(journal::wal))),
+          index_(BytesKept::whole(database.with(journal::index))) {
+        for (std::filesystem::path part : database.parts()) {
+            // Not even a link to nowhere, which the operator made and which a start that made its file keeps.
+            if (part == database.path() ? database_made : !lies_there(part)) {
+                absent_.push_back(std::move(part));
+            }
+        }
+    }
+    StartUndo(const StartUndo&) = delete;
+    StartUndo& operator=(const StartUndo&) = delete;
+
+    ~StartUndo() {
+        if (kept_) {
+            return;
+        }
+        for (const std::filesystem::path& file : absent_) {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+        // The bytes of the files that were there go back as the kept bytes go.
+    }
+
+    /// A file made since, such as a copy of a log.
+    void add_made(std::filesystem::path file) { absent_.push_back(std::move(file)); }
+
+    void keep() {
+        kept_ = true;
+        first_page_.keep();
+        log_.keep();
+        index_.keep();
+    }
+
+private:
+    std::vector<std::filesystem::path> absent_;
+    BytesKept first_page_;
+    BytesKept log_;
+    BytesKept index_;
+    bool kept_ = false;
+};
+
+/// As a power cut can leave it: SQLite's new frames would go over those that it passes over, so the log is
+/// kept as it is, under a name of its own, before the database is opened. Returns what the operator is told.
+std::string keep_log_passed_over(const DatabaseFile& database, const WalReading& wal, StartUndo& undo) {
+    const std::filesystem::path log = database.with(journal::wal);
+    const std::filesystem::path kept = copy_aside(log);
+    undo.add_made(kept);
+    return log.string() + ": SQLite passes over " + std::to_string(wal.transactions_passed_over) +
+           " of its transactions (" + std::to_string(wal.frames_passed_over) +
+           " frames), which lie beyond a frame that does not check, as a power cut can leave a log; it "
+           "serves the " +
+           std::to_string(wal.transactions_read) + " before. The log is kept as it was in " + kept.string() +
+           ".";
 }
 
 }  // namespace
 
-void Service::MadeHere::arm(const DatabaseFile& database, bool database_made) {
-    for (std::filesystem::path part : database.parts()) {
-        if (part == database.path() ? database_made : is_absent(part)) {
-            files_.push_back(std::move(part));
-        }
-    }
-    armed_ = true;
-}
-
-Service::MadeHere::~MadeHere() {
-    if (armed_) {
-        for (const std::filesystem::path& file : files_) {
-            // A key that another service took while this one was starting is that one's to keep; held until
-            // it is gone, so that none takes it in between.
-            const Descriptor key(file == key_file_ ? open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
-                                                   : -1);
-            if (key && flock(key.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-                continue;
-            }
-            std::error_code ignored;
-            std::filesystem::remove(file, ignored);
-        }
-    }
-}
-
-/// Everything that may refuse the start, done while no file of the database has changed. A refused start
-/// leaves none that it made, not even the empty file that holds the lock, nor a new key.
-IdKey Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
-                     NewKey new_key) {
-    refuse_a_path_too_long(file_);
-    file_.refuse_other_names(named);
-    refuse_key_file_of_the_database(file_, named, key_file);
-    serve_alone(made_.lock(), file_);
-    made_.arm(file_, made_.lock().made_file());
-    check_writable_files(file_);
-    check_room(file_);
-    const WalReading wal = read_wal(file_.with(journal::wal));
-    refuse_orphan_journals(file_, wal);
-    refuse_a_log_passed_over_whole(file_, wal);
-    // A start refused after it made a key removes it, unless another holds it; so a key counts as taken only
-    // once it is held and still in place, and one gone again at once is made anew.
-    std::optional<KeyMade> key;
-    for (int tries = 0; !(key = key_of(file_, named, key_file, new_key)) || !hold(key_held_, key_file);
-         ++tries) {
-        if (tries == 3) {
-            throw std::runtime_error(key_file.string() + " was removed each time as soon as it was made");
-        }
-    }
-    // Only a key made here goes with a refusal: another service that made it a moment ago serves under it.
-    if (key->made_here) {
-        made_.add(key_file);
-    }
-    if (wal.transactions_passed_over > 0) {
-        keep_log_passed_over(wal);
-    }
-    return key->key;
-}
-
-/// As a power cut can leave it: SQLite's new frames would go over those that it passes over, so the log is
-/// kept as it is, under a name of its own, before the database is opened.
-void Service::keep_log_passed_over(const WalReading& wal) {
-    const std::filesystem::path log = file_.with(journal::wal);
-    const std::filesystem::path kept = copy_aside(log);
-    made_.add(kept);
-    passed_over_ =
-        log.string() + ": SQLite passes over " + std::to_string(wal.transactions_passed_over) +
-        " of its transactions (" + std::to_string(wal.frames_passed_over) +
-        " frames), which lie beyond a frame that does not check, as a power cut can leave a log; it "
-        "serves the " +
-        std::to_string(wal.transactions_read) + " before. The log is kept as it was in " + kept.string() +
-        ".";
+/// Everything that may refuse the start is decided while no file of the database has changed, and before a
+/// key is made. A refused start leaves no file of the database that it made, not even the empty one that
+/// holds the lock.
+Service::Started Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
+                                NewKey new_key) {
+    DatabaseFile file(named);
+    refuse_a_path_too_long(file);
+    file.refuse_other_names(named);
+    refuse_key_file_of_the_database(file, named, key_file);
+    auto lock = std::make_unique<FileLock>(file.path(), FileLock::Missing::is_made);
+    serve_alone(*lock, file);
+    StartUndo undo(file, lock->made_file());
+    check_writable_files(file);
+    check_room(file);
+    const WalReading wal = read_wal(file.with(journal::wal));
+    refuse_orphan_journals(file, wal);
+    refuse_a_log_passed_over_whole(file, wal);
+    const std::optional<IdKey> key_there = key_of(file, named, key_file, new_key);
+    std::string passed_over = wal.transactions_passed_over > 0 ? keep_log_passed_over(file, wal, undo) : "";
+    const IdKey key = key_there ? *key_there : make_key(key_file);
+    // The look has seen all that the database holds, its journal too, and the lock keeps others out since.
+    auto ranking = std::make_unique<Ranking>(file, key_check(key));
+    undo.keep();
+    return {std::move(file), std::move(lock), std::move(passed_over), key, std::move(ranking)};
 }
 
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
                  NewKey new_key)
-    : file_(database_file),
-      made_(file_.path(), key_file.empty() ? key_file_beside(database_file) : key_file),
-      key_(start(database_file, made_.key_file(), new_key)),
-      ranking_(file_, key_check(key_)) {
-    // The look has seen all that the database holds, its journal too, and the lock keeps others out since.
-    made_.keep();
-}
+    : Service(start(database_file, key_file.empty() ? key_file_beside(database_file) : key_file, new_key)) {}
+
+Service::Service(Started started)
+    : file_(std::move(started.file)),
+      lock_(std::move(started.lock)),
+      passed_over_(std::move(started.passed_over)),
+      key_(started.key),
+      ranking_(std::move(started.ranking)) {}
 
 Reply Service::answer(std::string_view target) {
     if (target.size() > longest_target) {
@@ -408,10 +411,10 @@ Reply Service::answer_page(std::string_view query) {
     }
     const std::scoped_lock lock(mutex_);
     // A row stored before ids had a key takes the keyed hash once its player comes back with the id.
-    ranking_.rename(unkeyed_hash(request->id), request->asker.id_hash);
-    const std::int64_t own_rank = ranking_.enter(request->asker);
+    ranking_->rename(unkeyed_hash(request->id), request->asker.id_hash);
+    const std::int64_t own_rank = ranking_->enter(request->asker);
     std::string daten;
-    for (const Row& row : ranking_.page(request->page)) {
+    for (const Row& row : ranking_->page(request->page)) {
         daten += row_fields(row, *request);
     }
     return reply_with(daten + "ok;" + std::to_string(own_rank));
