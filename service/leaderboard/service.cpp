@@ -249,6 +249,17 @@ bool holds_nothing(const std::filesystem::path& file) {
     return missing || size == 0;
 }
 
+/// SQLite's own rule: a rollback journal whose header begins with a zero byte holds no edit to play back, as
+/// one does that a kill leaves before the header is written, or once the edit has ended.
+bool holds_an_edit(const std::filesystem::path& journal) {
+    if (!lies_there(journal)) {
+        return false;
+    }
+    const Descriptor reading = open_to_read(journal);
+    char first = 0;
+    return pread(reading.get(), &first, 1, 0) == 1 && first != 0;
+}
+
 /// A journal of a database that is gone, or was emptied, would be laid over the new one that SQLite makes.
 /// The lock has made the file where it was gone, so that either is an empty file here.
 void refuse_orphan_journals(const DatabaseFile& database, const WalReading& wal) {
@@ -257,7 +268,7 @@ void refuse_orphan_journals(const DatabaseFile& database, const WalReading& wal)
     }
     const std::filesystem::path rollback = database.with(journal::rollback);
     const bool wal_holds = wal.transactions_read + wal.transactions_passed_over > 0;
-    if (wal_holds || !holds_nothing(rollback)) {
+    if (wal_holds || holds_an_edit(rollback)) {
         const std::string journal = (wal_holds ? database.with(journal::wal) : rollback).string();
         throw JournalRefused(
             journal + " holds writes of a database, but " + database.path().string() +

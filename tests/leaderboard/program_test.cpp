@@ -773,6 +773,22 @@ void damage_the_index(const std::filesystem::path& database) {
     write_file(database, bytes);
 }
 
+/// A kill in a first start may leave the database empty, beside a journal whose header is still zero and the
+/// key made: that journal holds no edit, and the next start goes on.
+TEST(KilledStart, ThatLeftAnEmptyDatabaseAndAJournalWithoutAnEditIsFollowedByOneThatServes) {
+    const TempFolder folder;
+    const std::filesystem::path database = folder.path() / "r.db";
+    write_file(database, "");
+    write_file(database.string() + "-journal", std::string(512, '\0'));
+    write_file(database.string() + ".key", std::string(64, 'a') + "\n");
+    std::filesystem::permissions(database.string() + ".key", std::filesystem::perms::owner_read);
+    const std::filesystem::path errors = folder.path() / "errors";
+    ServiceProcess started(database, 0, errors);
+    EXPECT_NE(started.port(), 0) << first_line(errors);
+    EXPECT_EQ(status(httplib::Client("127.0.0.1", started.port()).Get(page_request(10))), 200);
+    EXPECT_TRUE(started.stop());
+}
+
 /// The database named, and what follows on the command line.
 struct Start {
     std::string database;
@@ -975,6 +991,15 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db", {"--key-file", "key"}};
          },
          "key, named as the key file, is the database itself"},
+        {"empty, beside another database's journal that holds an edit",
+         [](const fs::path& folder) {
+             write_file(folder / "r.db", "");
+             cut_off_in_rollback_mode(folder / "other.db", "CREATE TABLE note (text TEXT)");
+             fs::rename(folder / "other.db-journal", folder / "r.db-journal");
+             fs::remove(folder / "other.db");
+             return Start{folder / "r.db"};
+         },
+         "r.db-journal holds writes of a database, but "},
         {"named through a link, with its key file named as a journal beside the link",
          [](const fs::path& folder) {
              fs::create_directories(folder / "real");
