@@ -143,7 +143,19 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
     database_.execute("INSERT OR IGNORE INTO key_check (one, check_hash) VALUES (1, ?1)", key_check);
     setting_up.commit();
     database_.checkpoint_on_close(true);
+    write_log_into_the_file();
     trust_order();
+}
+
+/// Until then a new board, its tables and its key's check, lives in the log alone, which a kill may leave cut
+/// short or that an operator may take for a leftover; and after a kill, so do the rows of the last run. One
+/// that fails, on a full disk say, leaves the log as it was, which still holds it all.
+void Ranking::write_log_into_the_file() {
+    try {
+        database_.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const DatabaseError&) {
+        // As before: served from the log, and written into the file at the next checkpoint.
+    }
 }
 
 Contents Ranking::look_into(const DatabaseFile& file, Database::Opening opening) {

@@ -64,7 +64,8 @@ public:
 
     /// Creates the file if it is missing, and keeps the check of its key unless it has one. What SQLite
     /// writes outside the set-up's transaction, the switch to write-ahead logging say, is the caller's to
-    /// take back where this throws.
+    /// take back where this throws. Then writes the log into the file, so that the file alone holds the
+    /// board.
     Ranking(const DatabaseFile& file, const std::string& key_check);
 
     /// Reads them without changing a byte of the file or its journals, and without taking what a journal
@@ -93,6 +94,7 @@ private:
                                    __gnu_pbds::tree_order_statistics_node_update>;
 
     std::optional<Standing> standing_of(const std::string& id_hash);
+    void write_log_into_the_file();
     std::int64_t rank_of(const std::string& id_hash);
     /// Reads the order anew from the players' table unless it holds what the table holds, as after a write
     /// that failed or another connection's.

@@ -517,14 +517,12 @@ TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
     const std::filesystem::path before_the_check = folder.path() / "before-the-check.db";
     std::filesystem::copy_file(other, before_the_check);
     Database(before_the_check, 1s).execute("DROP TABLE key_check");
-    const std::string other_key = read_file(folder.path() / "other.db.key");
 
-    // A backup under the key there would be taken, journal and all: nothing in the database tells that the
-    // journal is not its own. Which refusal the others get depends on how much of the journal fits the
-    // backup.
+    // A backup under the key there is taken, journal and all: nothing in the database tells that the journal
+    // is not its own, and the start has written the check of the key into the file. Which refusal the others
+    // get depends on how much of the journal fits the backup.
     const std::vector<std::pair<std::filesystem::path, std::string>> cases{
         // What is put in place, and the key put beside it ("" for none).
-        {other, other_key},
         {other, ""},
         {before_the_check, ""},
     };
@@ -773,6 +771,12 @@ void damage_the_index(const std::filesystem::path& database) {
     write_file(database, bytes);
 }
 
+/// The names on the first page of the board, as player 99 sees it.
+std::string first_page(int port) {
+    const httplib::Result reply = httplib::Client("127.0.0.1", port).Get(page_request(99));
+    return reply ? reply->body : "(no reply)";
+}
+
 /// A kill in a first start may leave the database empty, beside a journal whose header is still zero and the
 /// key made: that journal holds no edit, and the next start goes on.
 TEST(KilledStart, ThatLeftAnEmptyDatabaseAndAJournalWithoutAnEditIsFollowedByOneThatServes) {
@@ -786,6 +790,45 @@ TEST(KilledStart, ThatLeftAnEmptyDatabaseAndAJournalWithoutAnEditIsFollowedByOne
     ServiceProcess started(database, 0, errors);
     EXPECT_NE(started.port(), 0) << first_line(errors);
     EXPECT_EQ(status(httplib::Client("127.0.0.1", started.port()).Get(page_request(10))), 200);
+    EXPECT_TRUE(started.stop());
+}
+
+/// Each start writes the log into the file once its set-up has committed, so that a log lost after a kill
+/// costs only the rows written since: here none, where the board was new, or of the killed run before.
+TEST(KilledStart, LeavesTheBoardAndTheRowsBeforeItInTheFileWhateverBecomesOfTheLog) {
+    const TempFolder folder;
+    const std::filesystem::path database = folder.path() / "r.db";
+    {
+        ServiceProcess first(database);
+        first.kill();
+    }
+    {
+        bool in_the_file = false;
+        try {
+            in_the_file = Database(DatabaseFile(database), 1s, Database::Opening::alone)
+                              .query("SELECT 1 FROM key_check")
+                              .step();
+        } catch (const DatabaseError&) {
+        }
+        EXPECT_TRUE(in_the_file) << "a new board in its log alone";
+        ServiceProcess killed(database);
+        for (const int player : {10, 11, 12}) {
+            ASSERT_EQ(status(httplib::Client("127.0.0.1", killed.port()).Get(page_request(player))), 200);
+        }
+        killed.kill();
+    }
+    {
+        ServiceProcess started(database);
+        started.kill();
+    }
+    std::filesystem::remove(database.string() + "-wal");
+    std::filesystem::remove(database.string() + "-shm");
+    const std::filesystem::path errors = folder.path() / "errors";
+    ServiceProcess started(database, 0, errors);
+    const std::string page = first_page(started.port());
+    for (const int player : {10, 11, 12}) {
+        EXPECT_THAT(page, testing::HasSubstr("Android" + id_of(player).substr(0, 6))) << player;
+    }
     EXPECT_TRUE(started.stop());
 }
 

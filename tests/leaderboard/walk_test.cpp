@@ -481,7 +481,11 @@ std::string walk_one(const Case& where, Moment moment, Part part, const State& s
                      const OtherProgram& other, int number) {
     std::optional<ServiceProcess> another;
     leave_as_at(where, moment, moments, another);
-    if (state.needs_file && !fs::exists(fs::symlink_status(where.file(part)))) {
+    // A log that the start has written into the file is empty, and cannot be cut or damaged.
+    std::error_code unknown;
+    const bool emptied =
+        fs::is_regular_file(where.file(part), unknown) && fs::file_size(where.file(part)) == 0;
+    if (state.needs_file && (!fs::exists(fs::symlink_status(where.file(part))) || emptied)) {
         return "";
     }
     SCOPED_TRACE(std::string(state.name) + " " + where.file(part).filename().string() + " " +
