@@ -421,14 +421,29 @@ Reply Service::answer_page(std::string_view query) {
         return {Status::bad_request};
     }
     const std::scoped_lock lock(mutex_);
+    refuse_unless_named();
     // A row stored before ids had a key takes the keyed hash once its player comes back with the id.
     ranking_->rename(unkeyed_hash(request->id), request->asker.id_hash);
     const std::int64_t own_rank = ranking_->enter(request->asker);
+    // Once written: a name lost meanwhile would lose the row too.
+    refuse_unless_named();
     std::string daten;
     for (const Row& row : ranking_->page(request->page)) {
         daten += row_fields(row, *request);
     }
     return reply_with(daten + "ok;" + std::to_string(own_rank));
+}
+
+void Service::refuse_unless_named() {
+    if (!gone_ && lock_->held()) {
+        return;
+    }
+    gone_ = true;
+    throw DatabaseGone(file_.path().string() +
+                       " is no longer the file that this service writes into: it was removed, or another "
+                       "was put in its place. A row written now would not be there at the next start, so "
+                       "no write is acknowledged from now on. Stop the service, put the database that is "
+                       "to be served back under its name, and start it again");
 }
 
 }  // namespace plenvik::leaderboard

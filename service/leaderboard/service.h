@@ -62,6 +62,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The database no longer has its name while it is served: it was removed, or another file was put in its
+/// place. A row written now would be lost at the next start, so no write is acknowledged any more. what()
+/// names it and says what to do.
+class DatabaseGone : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// Whether a database that holds rows but no check of their key may be given a new key, which would give
 /// every player whose row lies under the lost one a second row.
 enum class NewKey {
@@ -102,7 +110,8 @@ public:
     const std::string& passed_over() const { return passed_over_; }
 
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
-    /// May be called from any thread. Throws if the fault is on this side; no message holds an id.
+    /// May be called from any thread. Throws if the fault is on this side; no message holds an id. Throws
+    /// DatabaseGone once the database has lost its name.
     Reply answer(std::string_view target);
 
 private:
@@ -122,6 +131,8 @@ private:
     static Started start(const std::filesystem::path& named, const std::filesystem::path& key_file,
                          NewKey new_key);
     Reply answer_page(std::string_view query);
+    /// Throws DatabaseGone unless the file locked is still the one under the database's name.
+    void refuse_unless_named();
 
     DatabaseFile file_;
     std::unique_ptr<FileLock> lock_;
@@ -129,6 +140,8 @@ private:
     std::string passed_over_;
     IdKey key_;
     std::unique_ptr<Ranking> ranking_;
+    /// Once the database has lost its name, no write is acknowledged again, even if it comes back.
+    bool gone_ = false;
 };
 
 }  // namespace plenvik::leaderboard

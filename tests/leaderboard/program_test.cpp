@@ -832,6 +832,40 @@ TEST(KilledStart, LeavesTheBoardAndTheRowsBeforeItInTheFileWhateverBecomesOfTheL
     EXPECT_TRUE(started.stop());
 }
 
+/// Rows written into a database that has lost its name would be gone at the next start.
+TEST(ServedDatabase, ThatLosesItsNameWhileServedAcknowledgesNoWriteFromThenOn) {
+    namespace fs = std::filesystem;
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases{
+        {"removed with its journals",
+         [](const fs::path& database) {
+             for (const char* suffix : {"", "-wal", "-shm"}) {
+                 fs::remove(database.string() + suffix);
+             }
+         }},
+        {"replaced by a copy",
+         [](const fs::path& database) {
+             fs::copy_file(database, database.string() + ".copy");
+             fs::rename(database.string() + ".copy", database);
+         }},
+    };
+    for (const auto& [what, lose_the_name] : cases) {
+        SCOPED_TRACE(what);
+        const TempFolder folder;
+        const fs::path database = folder.path() / "r.db";
+        const fs::path errors = folder.path() / "errors";
+        ServiceProcess serving(database, 0, errors);
+        httplib::Client client("127.0.0.1", serving.port());
+        ASSERT_EQ(status(client.Get(page_request(10))), 200);
+        lose_the_name(database);
+        EXPECT_EQ(status(client.Get(page_request(11))), 503);
+        write_file(database, "");  // Nor once something is there again.
+        EXPECT_EQ(status(client.Get(page_request(12))), 503);
+        EXPECT_THAT(first_line(errors),
+                    testing::HasSubstr(database.string() + " is no longer the file that"));
+        EXPECT_TRUE(serving.stop());
+    }
+}
+
 /// The database named, and what follows on the command line.
 struct Start {
     std::string database;
