@@ -1,6 +1,7 @@
 #include "leaderboard/service.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -179,6 +180,33 @@ void check_room(const DatabaseFile& database) {
     }
 }
 
+/// Another key's check is another hash, which differs from this key's in nearly every one of its digits. One
+/// that differs in a few, or is no hash at all, is this key's check damaged in the file.
+bool is_damaged_check(std::string_view kept, std::string_view expected) {
+    constexpr std::size_t most_digits_damaged = 8;
+    const bool all_hexadecimal =
+        std::ranges::all_of(kept, [](char digit) { return std::isxdigit(digit) != 0; });
+    if (kept.size() != expected.size() || !all_hexadecimal) {
+        return true;
+    }
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at < kept.size(); ++at) {
+        differing += kept[at] == expected[at] ? 0 : 1;
+    }
+    return differing <= most_digits_damaged;
+}
+
+[[noreturn]] void refuse_a_damaged_check(const std::filesystem::path& named,
+                                         const std::filesystem::path& key_file) {
+    throw DatabaseDamaged(
+        "it is damaged: the check of its key, which it keeps, is the check of the key in " +
+        key_file.string() +
+        " with a few bytes changed, where another key's would differ throughout, so the key "
+        "is the right one. Put a backup of it back; or keep its rows by removing the check, "
+        "with sqlite3 " +
+        named.string() + " 'DELETE FROM key_check', and the next start keeps it anew");
+}
+
 /// Decided before the database is opened to write. A new key only where no row can be stored under another:
 /// in a new database, or on the operator's word. A database from before the check takes the key there is.
 /// None where a key is to be made.
@@ -187,6 +215,10 @@ std::optional<IdKey> key_of(const DatabaseFile& database, const std::filesystem:
     const std::optional<IdKey> key = read_key(key_file);
     const Contents contents = Ranking::look_into(database);
     if (contents.key_check) {
+        if (key && *contents.key_check != key_check(*key) &&
+            is_damaged_check(*contents.key_check, key_check(*key))) {
+            refuse_a_damaged_check(named, key_file);
+        }
         if (!key || *contents.key_check != key_check(*key)) {
             refuse(named, key_file, key ? KeyRefused::Reason::other_key : KeyRefused::Reason::key_missing);
         }
@@ -277,6 +309,21 @@ void refuse_orphan_journals(const DatabaseFile& database, const WalReading& wal)
     }
 }
 
+/// SQLite writes a rollback journal only in rollback mode, and a log only once it has switched to write-ahead
+/// logging, ending the journal first: so a journal that holds an edit beside a log is another database's,
+/// which SQLite would lay over this one and then remove.
+void refuse_a_journal_beside_a_log(const DatabaseFile& database) {
+    const std::filesystem::path rollback = database.with(journal::rollback);
+    const std::filesystem::path log = database.with(journal::wal);
+    if (lies_there(log) && holds_an_edit(rollback)) {
+        throw JournalRefused(rollback.string() + " holds an edit of a database in rollback mode, but " +
+                             database.path().string() + " keeps a write-ahead log, " + log.string() +
+                             ", and no database keeps both: the journal is another database's. Move it away, "
+                             "which loses no row of " +
+                             database.path().filename().string());
+    }
+}
+
 /// SQLite passes over a log from its first frame that does not check. A kill leaves at most a last frame cut
 /// short, and a power cut may keep later frames of an unsynced log and lose an earlier one; but neither
 /// leaves a header that does not check before frames that do, since the header lies in the first sector,
@@ -351,7 +398,22 @@ private:
 /// kept as it is, under a name of its own, before the database is opened. Returns what the operator is told.
 std::string keep_log_passed_over(const DatabaseFile& database, const WalReading& wal, StartUndo& undo) {
     const std::filesystem::path log = database.with(journal::wal);
-    const std::filesystem::path kept = copy_aside(log);
+    std::filesystem::path kept;
+    try {
+        kept = copy_aside(log);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw JournalRefused(
+            log.string() + " is damaged: SQLite would pass over " +
+            std::to_string(wal.transactions_passed_over) + " of its transactions (" +
+            std::to_string(wal.frames_passed_over) +
+            " frames), which lie beyond a frame that does not check, and write over them. So the log must be "
+            "kept as it is first, but no copy of it can be made in " +
+            database.folder().string() + ": " + error.code().message() +
+            ". Make room there or let the service write there, and start it again; "
+            "or keep a copy of " +
+            log.string() + " elsewhere, then remove it and " + database.with(journal::index).string() +
+            " to serve " + database.path().filename().string() + " without those transactions");
+    }
     undo.add_made(kept);
     return log.string() + ": SQLite passes over " + std::to_string(wal.transactions_passed_over) +
            " of its transactions (" + std::to_string(wal.frames_passed_over) +
@@ -379,6 +441,7 @@ Service::Started Service::start(const std::filesystem::path& named, const std::f
     check_room(file);
     const WalReading wal = read_wal(file.with(journal::wal));
     refuse_orphan_journals(file, wal);
+    refuse_a_journal_beside_a_log(file);
     refuse_a_log_passed_over_whole(file, wal);
     const std::optional<IdKey> key_there = key_of(file, named, key_file, new_key);
     std::string passed_over = wal.transactions_passed_over > 0 ? keep_log_passed_over(file, wal, undo) : "";

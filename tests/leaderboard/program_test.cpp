@@ -506,6 +506,38 @@ TEST_F(KilledService, SaysThatTheDiskIsFullAndLeavesNoJournalBehind) {
     }
 }
 
+/// A log that SQLite would pass over in part must be kept as it is before SQLite writes over it: where no
+/// copy can be made, the operator hears that the log is damaged, why it cannot be kept, and what to do.
+TEST_F(KilledService, SaysWhyADamagedLogCannotBeKeptAndChangesNothing) {
+    std::optional<SmallDisk> disk;
+    if (const std::string why = make_small_disk(disk, served); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    std::filesystem::create_directory(served);
+    {
+        ServiceProcess killed(database);
+        for (int player = 10; player < 40; ++player) {
+            ASSERT_EQ(status(httplib::Client("127.0.0.1", killed.port()).Get(page_request(player))), 200);
+        }
+        killed.kill();
+    }
+    const std::filesystem::path log = database.string() + "-wal";
+    ASSERT_GT(std::filesystem::file_size(log), 80 * 1024);
+    std::string bytes = read_file(log);
+    bytes[32 + 24 + 1000] = static_cast<char>(bytes[32 + 24 + 1000] ^ 0x55);  // In its first frame.
+    write_file(log, bytes);
+    disk->fill(off_t{70} * 1024);
+    const auto before = files_in(served);
+    ServiceProcess refused(database, 0, errors);
+    EXPECT_EQ(refused.port(), 0);
+    EXPECT_FALSE(refused.stop());
+    EXPECT_THAT(first_line(errors),
+                testing::AllOf(testing::HasSubstr(log.string() + " is damaged: SQLite would pass over "),
+                               testing::HasSubstr("no copy of it can be made in " + served.string()),
+                               testing::HasSubstr("keep a copy of " + log.string() + " elsewhere")));
+    EXPECT_EQ(files_in(served), before);
+}
+
 /// What an operator may put in place of the database while a killed service's journal remains.
 TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
     const std::filesystem::path other = folder.path() / "other.db";
@@ -1077,6 +1109,25 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db"};
          },
          "r.db-journal holds writes of a database, but "},
+        {"killed, beside another database's journal that holds an edit",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             cut_off_in_rollback_mode(folder / "other.db", "CREATE TABLE note (text TEXT)");
+             fs::rename(folder / "other.db-journal", folder / "r.db-journal");
+             return Start{folder / "r.db"};
+         },
+         "r.db-journal holds an edit of a database in rollback mode, but "},
+        {"killed, with a digit of the check of its key damaged",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             Database(folder / "r.db", 1s)
+                 .execute(
+                     "UPDATE key_check SET check_hash = "
+                     "(CASE substr(check_hash, 1, 1) WHEN '0' THEN '1' ELSE '0' END) || "
+                     "substr(check_hash, 2)");
+             return Start{folder / "r.db"};
+         },
+         "r.db: it is damaged: the check of its key"},
         {"named through a link, with its key file named as a journal beside the link",
          [](const fs::path& folder) {
              fs::create_directories(folder / "real");
