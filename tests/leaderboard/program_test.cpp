@@ -1128,6 +1128,16 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db"};
          },
          "r.db: it is damaged: the check of its key"},
+        {"named through a link, with a log of its own beside the link",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "real");
+             leave_served(folder / "real/r.db");
+             fs::create_symlink("real/r.db", folder / "link.db");
+             fs::copy_file(folder / "real/r.db-wal", folder / "link.db-wal");
+             return Start{folder / "link.db"};
+         },
+         // Where SQLite reads the log, not where it lies.
+         "/real/r.db-wal, or put the database in place of the link"},
         {"named through a link, with its key file named as a journal beside the link",
          [](const fs::path& folder) {
              fs::create_directories(folder / "real");
