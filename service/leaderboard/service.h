@@ -135,6 +135,7 @@ private:
     void refuse_unless_named();
 
     DatabaseFile file_;
+    /// Before the ranking, which it outlives, as the start's own lock did.
     std::unique_ptr<FileLock> lock_;
     std::mutex mutex_;
     std::string passed_over_;
