@@ -125,24 +125,21 @@ std::string drafts_of(const fs::path& file) {
 }
 
 /// Written whole before it is linked in place, readable by its owner alone, so that no one reads half a key,
-/// and of two services that start at once both keep the one that came first. Says whether this one did.
-bool write_new_key(const fs::path& file) {
+/// and of two services that start at once both keep the one that came first.
+void write_new_key(const fs::path& file) {
     IdKey key{};
     fill_at_random(key);
     const std::string text = in_hexadecimal(key) + '\n';
     const fs::path folder = file.parent_path().empty() ? "." : file.parent_path();
     remove_what_the_dead_left(folder, drafts_of(file));
-    bool linked = false;
     try {
-        linked = write_whole_file(
-            file, 0600, folder / (name_of_this_process(drafts_of(file)) + "key"),
-            [&](const Descriptor& draft) { write_all(draft, text.data(), text.size(), file); });
+        write_whole_file(file, 0600, folder / (name_of_this_process(drafts_of(file)) + "key"),
+                         [&](const Descriptor& draft) { write_all(draft, text.data(), text.size(), file); });
         // Rows stored under a key that a power cut then took would be lost to their players.
         sync_folder(folder);
     } catch (const DatabaseError& error) {
         throw std::system_error(error.cause(), "cannot write " + file.string());
     }
-    return linked;
 }
 
 }  // namespace
@@ -188,12 +185,14 @@ std::optional<IdKey> read_key(const fs::path& file) {
     return parse_key(file, read_private_file(file, descriptor.get()));
 }
 
-std::optional<KeyMade> make_key(const fs::path& file) {
-    const bool made_here = write_new_key(file);
+IdKey make_key(const fs::path& file) {
+    write_new_key(file);
     if (const std::optional<IdKey> key = read_key(file)) {
-        return KeyMade{*key, made_here};
+        return *key;
     }
-    return std::nullopt;
+    // No start removes a key file, so only someone else can have.
+    throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
+                            file.string() + " was removed as soon as it was made");
 }
 
 }  // namespace plenvik::leaderboard

@@ -50,15 +50,8 @@ std::string key_check(const IdKey& key);
 /// there is no such file. Throws KeyFileUnusable.
 std::optional<IdKey> read_key(const std::filesystem::path& file);
 
-/// The key in a key file, and whether this process made the file or found it made by another.
-struct KeyMade {
-    IdKey key;
-    bool made_here = false;
-};
-
-/// Makes a key in `file`, at once whole, unless another process has just made one there; returns the one
-/// that is there then, or none where it was gone again at once, taken back by a start that was refused.
-/// Throws std::system_error where it cannot be made, and KeyFileUnusable as read_key.
-std::optional<KeyMade> make_key(const std::filesystem::path& file);
+/// Makes a key in `file`, at once whole, unless another process has just made one there, and returns the key
+/// that is there then. Throws std::system_error where it cannot be made, and KeyFileUnusable as read_key.
+IdKey make_key(const std::filesystem::path& file);
 
 }  // namespace plenvik::leaderboard

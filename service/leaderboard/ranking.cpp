@@ -131,10 +131,7 @@ std::string as_read_with_journal(const DatabaseFile& file) {
 
 // No waiting for a lock: inside the game that would hold up a takt, and every client asks again.
 Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
-    : first_page_(BytesKept::first_page_in_rollback_mode(file.path())),
-      log_(BytesKept::whole(file.with(journal::wal))),
-      index_(BytesKept::whole(file.with(journal::index))),
-      database_(file, std::chrono::seconds(0)) {
+    : database_(file, std::chrono::seconds(0)) {
     // Until the set-up is done, a close would write the log into the file.
     database_.checkpoint_on_close(false);
     // Each write is synced to the log before it is acknowledged, so that a power cut costs no row that a
@@ -150,10 +147,19 @@ Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
     database_.execute("INSERT OR IGNORE INTO key_check (one, check_hash) VALUES (1, ?1)", key_check);
     setting_up.commit();
     database_.checkpoint_on_close(true);
-    first_page_.keep();
-    log_.keep();
-    index_.keep();
+    write_log_into_the_file();
     trust_order();
+}
+
+/// Until then a new board, its tables and its key's check, lives in the log alone, which a kill may leave cut
+/// short or that an operator may take for a leftover; and after a kill, so do the rows of the last run. One
+/// that fails, on a full disk say, leaves the log as it was, which still holds it all.
+void Ranking::write_log_into_the_file() {
+    try {
+        database_.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const DatabaseError&) {
+        // As before: served from the log, and written into the file at the next checkpoint.
+    }
 }
 
 Contents Ranking::look_into(const DatabaseFile& file, Database::Opening opening) {

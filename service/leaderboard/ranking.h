@@ -10,7 +10,6 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
-#include "database/bytes_kept.h"
 #include "database/database.h"
 
 namespace plenvik::leaderboard {
@@ -64,7 +63,10 @@ class Ranking {
 public:
     static constexpr std::int64_t rows_per_page = 12;
 
-    /// Creates the file if it is missing, and keeps the check of its key unless it has one.
+    /// Creates the file if it is missing, and keeps the check of its key unless it has one. What SQLite
+    /// writes outside the set-up's transaction, the switch to write-ahead logging say, is the caller's to
+    /// take back where this throws. Then writes the log into the file, so that the file alone holds the
+    /// board.
     Ranking(const DatabaseFile& file, const std::string& key_check);
 
     /// Reads them without changing a byte of the file or its journals, and without taking what a journal
@@ -93,6 +95,7 @@ private:
                                    __gnu_pbds::tree_order_statistics_node_update>;
 
     std::optional<Standing> standing_of(const std::string& id_hash);
+    void write_log_into_the_file();
     std::int64_t rank_of(const std::string& id_hash);
     /// Reads the order anew from the players' table unless it holds what the table holds, as after a write
     /// that failed or another connection's.
@@ -101,12 +104,6 @@ private:
     /// the order and puts in those that the table holds for them, also where the write failed.
     void write_reordering(const std::vector<std::string>& hashes, const std::function<void()>& write);
 
-    /// Go after the database, so that a start that fails takes back what SQLite writes outside the set-up's
-    /// transaction: the switch to write-ahead logging, the frames of a transaction that it could not end, and
-    /// the index that it makes anew.
-    BytesKept first_page_;
-    BytesKept log_;
-    BytesKept index_;
     Database database_;
     Order order_;
     /// False from the start of a write until the order has taken it in, so that one whose rows could not be

@@ -1,9 +1,11 @@
 #include "leaderboard/service.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -11,12 +13,12 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "database/aside.h"
+#include "database/bytes_kept.h"
 #include "database/database_file.h"
 #include "database/descriptor.h"
 #include "database/files.h"
@@ -180,22 +182,55 @@ void check_room(const DatabaseFile& database) {
     }
 }
 
+/// Another key's check is another hash, which differs from this key's in nearly every one of its digits. One
+/// that differs in a few, or is no hash at all, is this key's check damaged in the file.
+bool is_damaged_check(std::string_view kept, std::string_view expected) {
+    constexpr std::size_t most_digits_damaged = 8;
+    const bool all_hexadecimal =
+        std::ranges::all_of(kept, [](char digit) { return std::isxdigit(digit) != 0; });
+    if (kept.size() != expected.size() || !all_hexadecimal) {
+        return true;
+    }
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at < kept.size(); ++at) {
+        differing += kept[at] == expected[at] ? 0 : 1;
+    }
+    return differing <= most_digits_damaged;
+}
+
+[[noreturn]] void refuse_a_damaged_check(const std::filesystem::path& named,
+                                         const std::filesystem::path& key_file) {
+    throw DatabaseError(
+        DatabaseError::Kind::damaged, named,
+        "it is damaged: the check of its key, which it keeps, is the check of the key in " +
+            key_file.string() +
+            " with a few bytes changed, where another key's would differ throughout, so the key "
+            "is the right one. Put a backup of it back; or keep its rows by removing the check, "
+            "with sqlite3 " +
+            named.string() + " 'DELETE FROM key_check', and the next start keeps it anew");
+}
+
 /// Decided before the database is opened to write. A new key only where no row can be stored under another:
 /// in a new database, or on the operator's word. A database from before the check takes the key there is.
-std::optional<KeyMade> key_of(const DatabaseFile& database, const std::filesystem::path& named,
-                              const std::filesystem::path& key_file, NewKey new_key) {
+/// None where a key is to be made.
+std::optional<IdKey> key_of(const DatabaseFile& database, const std::filesystem::path& named,
+                            const std::filesystem::path& key_file, NewKey new_key) {
     const std::optional<IdKey> key = read_key(key_file);
     const Contents contents = Ranking::look_into(database);
     if (contents.key_check) {
+        if (key && *contents.key_check != key_check(*key) &&
+            is_damaged_check(*contents.key_check, key_check(*key))) {
+            refuse_a_damaged_check(named, key_file);
+        }
         if (!key || *contents.key_check != key_check(*key)) {
             refuse(named, key_file, key ? KeyRefused::Reason::other_key : KeyRefused::Reason::key_missing);
         }
-        return KeyMade{*key};
+        return key;
     }
     if (!key && contents.has_rows && new_key == NewKey::refused) {
         refuse(named, key_file, KeyRefused::Reason::rows_without_check);
     }
-    return key ? KeyMade{*key} : make_key(key_file);
+    return key;
 }
 
 /// SQLite would take a key file that is, by any name, the database or one of its journals, for its own, and
@@ -233,22 +268,21 @@ void refuse_key_file_of_the_database(const DatabaseFile& database, const std::fi
     }
 }
 
-/// Holds the key file while this service runs, so that no start refused later removes it. False if the file
-/// held is no longer the one in place.
-bool hold(Descriptor& held, const std::filesystem::path& key_file) {
-    held = Descriptor(open(key_file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    struct stat locked {};
-    struct stat named {};
-    // Where the file system has no such lock, nothing holds the key, and the file is checked all the same.
-    return held && (flock(held.get(), LOCK_SH) == 0 || errno != EWOULDBLOCK) &&
-           fstat(held.get(), &locked) == 0 && stat(key_file.c_str(), &named) == 0 &&
-           locked.st_ino == named.st_ino && locked.st_dev == named.st_dev;
-}
-
 bool holds_nothing(const std::filesystem::path& file) {
     std::error_code missing;
     const auto size = std::filesystem::file_size(file, missing);
     return missing || size == 0;
+}
+
+/// SQLite's own rule: a rollback journal whose header begins with a zero byte holds no edit to play back, as
+/// one does that a kill leaves before the header is written, or once the edit has ended.
+bool holds_an_edit(const std::filesystem::path& journal) {
+    if (!lies_there(journal)) {
+        return false;
+    }
+    const Descriptor reading = open_to_read(journal);
+    char first = 0;
+    return pread(reading.get(), &first, 1, 0) == 1 && first != 0;
 }
 
 /// A journal of a database that is gone, or was emptied, would be laid over the new one that SQLite makes.
@@ -259,12 +293,27 @@ void refuse_orphan_journals(const DatabaseFile& database, const WalReading& wal)
     }
     const std::filesystem::path rollback = database.with(journal::rollback);
     const bool wal_holds = wal.transactions_read + wal.transactions_passed_over > 0;
-    if (wal_holds || !holds_nothing(rollback)) {
+    if (wal_holds || holds_an_edit(rollback)) {
         const std::string journal = (wal_holds ? database.with(journal::wal) : rollback).string();
         throw JournalRefused(
             journal + " holds writes of a database, but " + database.path().string() +
             " is empty, so the journal belongs to a database that is gone. Put that database back "
             "beside it, or move the journal away to begin a new board");
+    }
+}
+
+/// SQLite writes a rollback journal only in rollback mode, and a log only once it has switched to write-ahead
+/// logging, ending the journal first: so a journal that holds an edit beside a log is another database's,
+/// which SQLite would lay over this one and then remove.
+void refuse_a_journal_beside_a_log(const DatabaseFile& database) {
+    const std::filesystem::path rollback = database.with(journal::rollback);
+    const std::filesystem::path log = database.with(journal::wal);
+    if (lies_there(log) && holds_an_edit(rollback)) {
+        throw JournalRefused(rollback.string() + " holds an edit of a database in rollback mode, but " +
+                             database.path().string() + " keeps a write-ahead log, " + log.string() +
+                             ", and no database keeps both: the journal is another database's. Move it away, "
+                             "which loses no row of " +
+                             database.path().filename().string());
     }
 }
 
@@ -287,95 +336,127 @@ void refuse_a_log_passed_over_whole(const DatabaseFile& database, const WalReadi
         database.path().filename().string() + " without those transactions");
 }
 
-/// Not even as a link to nowhere, which the operator made and which a start that made its file keeps.
-bool is_absent(const std::filesystem::path& file) {
-    std::error_code unknown;
-    return std::filesystem::symlink_status(file, unknown).type() == std::filesystem::file_type::not_found;
+/// What a start changes, taken back unless it is kept: the files that were absent, and the bytes that SQLite
+/// changes outside any transaction that could take them back (the first page of a database in rollback mode,
+/// where the switch to write-ahead logging marks it at once, the frames of a transaction that it could not
+/// end, and the log's index, which it makes anew). Made under the lock, before any write but the lock's own
+/// file, and gone before the lock is let go and after SQLite has closed the database: in between, no other
+/// service can have made or changed any of these files.
+class StartUndo {
+public:
+    StartUndo(const DatabaseFile& database, bool database_made)
+        : first_page_(BytesKept::first_page_in_rollback_mode(database.path())),
+          log_(BytesKept::whole(database.with(journal::wal))),
+          index_(BytesKept::whole(database.with(journal::index))) {
+        for (std::filesystem::path part : database.parts()) {
+            // Not even a link to nowhere, which the operator made and which a start that made its file keeps.
+            if (part == database.path() ? database_made : !lies_there(part)) {
+                absent_.push_back(std::move(part));
+            }
+        }
+    }
+    StartUndo(const StartUndo&) = delete;
+    StartUndo& operator=(const StartUndo&) = delete;
+
+    ~StartUndo() {
+        if (kept_) {
+            return;
+        }
+        for (const std::filesystem::path& file : absent_) {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+        // The bytes of the files that were there go back as the kept bytes go.
+    }
+
+    /// A file made since, such as a copy of a log.
+    void add_made(std::filesystem::path file) { absent_.push_back(std::move(file)); }
+
+    void keep() {
+        kept_ = true;
+        first_page_.keep();
+        log_.keep();
+        index_.keep();
+    }
+
+private:
+    std::vector<std::filesystem::path> absent_;
+    BytesKept first_page_;
+    BytesKept log_;
+    BytesKept index_;
+    bool kept_ = false;
+};
+
+/// As a power cut can leave it: SQLite's new frames would go over those that it passes over, so the log is
+/// kept as it is, under a name of its own, before the database is opened. Returns what the operator is told.
+std::string keep_log_passed_over(const DatabaseFile& database, const WalReading& wal, StartUndo& undo) {
+    const std::filesystem::path log = database.with(journal::wal);
+    std::filesystem::path kept;
+    try {
+        kept = copy_aside(log);
+    } catch (const DatabaseError& error) {
+        if (error.no_file_to_open()) {
+            throw;  // Told as such, as the start tells of it before.
+        }
+        throw JournalRefused(
+            log.string() + " is damaged: SQLite would pass over " +
+            std::to_string(wal.transactions_passed_over) + " of its transactions (" +
+            std::to_string(wal.frames_passed_over) +
+            " frames), which lie beyond a frame that does not check, and write over them. So the log must be "
+            "kept as it is first, but no copy of it can be made in " +
+            database.folder().string() + ": " + error.cause().message() +
+            ". Make room there or let the service write there, and start it again; "
+            "or keep a copy of " +
+            log.string() + " elsewhere, then remove it and " + database.with(journal::index).string() +
+            " to serve " + database.path().filename().string() + " without those transactions");
+    }
+    undo.add_made(kept);
+    return log.string() + ": SQLite passes over " + std::to_string(wal.transactions_passed_over) +
+           " of its transactions (" + std::to_string(wal.frames_passed_over) +
+           " frames), which lie beyond a frame that does not check, as a power cut can leave a log; it "
+           "serves the " +
+           std::to_string(wal.transactions_read) + " before. The log is kept as it was in " + kept.string() +
+           ".";
 }
 
 }  // namespace
 
-void Service::MadeHere::arm(const DatabaseFile& database, bool database_made) {
-    for (std::filesystem::path part : database.parts()) {
-        if (part == database.path() ? database_made : is_absent(part)) {
-            files_.push_back(std::move(part));
-        }
-    }
-    armed_ = true;
-}
-
-Service::MadeHere::~MadeHere() {
-    if (armed_) {
-        for (const std::filesystem::path& file : files_) {
-            // A key that another service took while this one was starting is that one's to keep; held until
-            // it is gone, so that none takes it in between.
-            const Descriptor key(file == key_file_ ? open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
-                                                   : -1);
-            if (key && flock(key.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-                continue;
-            }
-            std::error_code ignored;
-            std::filesystem::remove(file, ignored);
-        }
-    }
-}
-
-/// Everything that may refuse the start, done while no file of the database has changed. A refused start
-/// leaves none that it made, not even the empty file that holds the lock, nor a new key.
-IdKey Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
-                     NewKey new_key) {
-    file_.refuse_other_names(named);
-    refuse_key_file_of_the_database(file_, named, key_file);
-    serve_alone(made_.lock(), file_);
-    made_.arm(file_, made_.lock().made_file());
-    check_writable_files(file_);
-    check_room(file_);
-    const WalReading wal = read_wal(file_.with(journal::wal));
-    refuse_orphan_journals(file_, wal);
-    refuse_a_log_passed_over_whole(file_, wal);
-    // A start refused after it made a key removes it, unless another holds it; so a key counts as taken only
-    // once it is held and still in place, and one gone again at once is made anew.
-    std::optional<KeyMade> key;
-    for (int tries = 0; !(key = key_of(file_, named, key_file, new_key)) || !hold(key_held_, key_file);
-         ++tries) {
-        if (tries == 3) {
-            throw std::runtime_error(key_file.string() + " was removed each time as soon as it was made");
-        }
-    }
-    // Only a key made here goes with a refusal: another service that made it a moment ago serves under it.
-    if (key->made_here) {
-        made_.add(key_file);
-    }
-    if (wal.transactions_passed_over > 0) {
-        keep_log_passed_over(wal);
-    }
-    return key->key;
-}
-
-/// As a power cut can leave it: SQLite's new frames would go over those that it passes over, so the log is
-/// kept as it is, under a name of its own, before the database is opened.
-void Service::keep_log_passed_over(const WalReading& wal) {
-    const std::filesystem::path log = file_.with(journal::wal);
-    const std::filesystem::path kept = copy_aside(log);
-    made_.add(kept);
-    passed_over_ =
-        log.string() + ": SQLite passes over " + std::to_string(wal.transactions_passed_over) +
-        " of its transactions (" + std::to_string(wal.frames_passed_over) +
-        " frames), which lie beyond a frame that does not check, as a power cut can leave a log; it "
-        "serves the " +
-        std::to_string(wal.transactions_read) + " before. The log is kept as it was in " + kept.string() +
-        ".";
+/// Everything that may refuse the start is decided while no file of the database has changed, and before a
+/// key is made. A refused start leaves no file of the database that it made, not even the empty one that
+/// holds the lock.
+Service::Started Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
+                                NewKey new_key) {
+    DatabaseFile file(named);
+    file.refuse_other_names(named);
+    refuse_key_file_of_the_database(file, named, key_file);
+    auto lock = std::make_unique<FileLock>(file.path(), FileLock::Missing::is_made);
+    serve_alone(*lock, file);
+    StartUndo undo(file, lock->made_file());
+    check_writable_files(file);
+    check_room(file);
+    const WalReading wal = read_wal(file.with(journal::wal));
+    refuse_orphan_journals(file, wal);
+    refuse_a_journal_beside_a_log(file);
+    refuse_a_log_passed_over_whole(file, wal);
+    const std::optional<IdKey> key_there = key_of(file, named, key_file, new_key);
+    std::string passed_over = wal.transactions_passed_over > 0 ? keep_log_passed_over(file, wal, undo) : "";
+    const IdKey key = key_there ? *key_there : make_key(key_file);
+    // The look has seen all that the database holds, its journal too, and the lock keeps others out since.
+    auto ranking = std::make_unique<Ranking>(file, key_check(key));
+    undo.keep();
+    return {std::move(file), std::move(lock), std::move(passed_over), key, std::move(ranking)};
 }
 
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
                  NewKey new_key)
-    : file_(database_file),
-      made_(file_.path(), key_file.empty() ? key_file_beside(database_file) : key_file),
-      key_(start(database_file, made_.key_file(), new_key)),
-      ranking_(file_, key_check(key_)) {
-    // The look has seen all that the database holds, its journal too, and the lock keeps others out since.
-    made_.keep();
-}
+    : Service(start(database_file, key_file.empty() ? key_file_beside(database_file) : key_file, new_key)) {}
+
+Service::Service(Started started)
+    : file_(std::move(started.file)),
+      lock_(std::move(started.lock)),
+      passed_over_(std::move(started.passed_over)),
+      key_(started.key),
+      ranking_(std::move(started.ranking)) {}
 
 Reply Service::answer(std::string_view target) {
     if (target.size() > longest_target) {
@@ -398,14 +479,29 @@ Reply Service::answer_page(std::string_view query) {
         return {Status::bad_request};
     }
     const std::scoped_lock lock(mutex_);
+    refuse_unless_named();
     // A row stored before ids had a key takes the keyed hash once its player comes back with the id.
-    ranking_.rename(unkeyed_hash(request->id), request->asker.id_hash);
-    const std::int64_t own_rank = ranking_.enter(request->asker);
+    ranking_->rename(unkeyed_hash(request->id), request->asker.id_hash);
+    const std::int64_t own_rank = ranking_->enter(request->asker);
+    // Once written: a name lost meanwhile would lose the row too.
+    refuse_unless_named();
     std::string daten;
-    for (const Row& row : ranking_.page(request->page)) {
+    for (const Row& row : ranking_->page(request->page)) {
         daten += row_fields(row, *request);
     }
     return reply_with(daten + "ok;" + std::to_string(own_rank));
+}
+
+void Service::refuse_unless_named() {
+    if (!gone_ && lock_->held()) {
+        return;
+    }
+    gone_ = true;
+    throw DatabaseGone(file_.path().string() +
+                       " is no longer the file that this service writes into: it was removed, or another "
+                       "was put in its place. A row written now would not be there at the next start, so "
+                       "no write is acknowledged from now on. Stop the service, put the database that is "
+                       "to be served back under its name, and start it again");
 }
 
 }  // namespace plenvik::leaderboard

@@ -1,18 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <utility>
-#include <vector>
 
 #include "database/database.h"
-#include "database/descriptor.h"
 #include "database/file_lock.h"
-#include "database/wal.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
 
@@ -65,6 +62,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The database no longer has its name while it is served: it was removed, or another file was put in its
+/// place. A row written now would be lost at the next start, so no write is acknowledged any more. what()
+/// names it and says what to do.
+class DatabaseGone : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// Whether a database that holds rows but no check of their key may be given a new key, which would give
 /// every player whose row lies under the lost one a second row.
 enum class NewKey {
@@ -91,69 +96,53 @@ public:
     /// that keeps the check of a key opens only with that key. Any other takes the key that is there, or else
     /// one made there if it holds no rows or `new_key` allows it, and keeps its check. One service to a
     /// database: the database stays locked until this one is destroyed. Throws DatabaseInUse,
-    /// DatabaseNotWritable, KeyRefused, KeyFileUnusable and DatabaseError, and then has changed no file of
-    /// the database and made no key.
+    /// DatabaseNotWritable, KeyRefused, KeyFileUnusable, JournalRefused and DatabaseError, and then has
+    /// changed no file of the database. A key is made only once nothing can refuse the start; one that a
+    /// start which failed after it leaves holds no row, and the next start takes it.
     explicit Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file = {},
                      NewKey new_key = NewKey::refused);
 
     /// Why no lock keeps a second service out, where the file system has none that could hold; else empty.
-    std::error_code unguarded() const { return made_.lock().unguarded(); }
+    std::error_code unguarded() const { return lock_->unguarded(); }
 
     /// What the start served without, for the operator's first line: transactions of the write-ahead log that
     /// SQLite passed over, and where the log was kept as it was. Else empty.
     const std::string& passed_over() const { return passed_over_; }
 
     /// Answers a GET of `target`, a path with its query. A request that is refused changes nothing.
-    /// May be called from any thread. Throws if the fault is on this side; no message holds an id.
+    /// May be called from any thread. Throws if the fault is on this side; no message holds an id. Throws
+    /// DatabaseGone once the database has lost its name.
     Reply answer(std::string_view target);
 
 private:
-    /// The lock on the database, and the files of the database and the key that a start made under it, which
-    /// go again unless it is kept. They go before the lock does, since it holds them: a second service that
-    /// started in between would lose the files that it made itself.
-    class MadeHere {
-    public:
-        MadeHere(const std::filesystem::path& database, std::filesystem::path key_file)
-            : lock_(database, FileLock::Missing::is_made), key_file_(std::move(key_file)) {}
-        MadeHere(const MadeHere&) = delete;
-        MadeHere& operator=(const MadeHere&) = delete;
-        ~MadeHere();
-
-        FileLock& lock() { return lock_; }
-        const FileLock& lock() const { return lock_; }
-        const std::filesystem::path& key_file() const { return key_file_; }
-        /// Notes what of the database is missing, and takes it back unless kept. Only under the lock: until
-        /// then, a file that is missing may be made by another service, and would be its own. A key file may
-        /// be shared, and is added only once this start has made it.
-        void arm(const DatabaseFile& database, bool database_made);
-        /// A file made since, such as a copy of a journal.
-        void add(std::filesystem::path file) { files_.push_back(std::move(file)); }
-        void keep() { armed_ = false; }
-
-    private:
+    /// What a start that nothing refused hands to the service.
+    struct Started {
+        DatabaseFile file;
         /// Let go after the database is closed: closing any descriptor of a file ends the process's POSIX
         /// locks on it, SQLite's among them.
-        FileLock lock_;
-        std::filesystem::path key_file_;
-        std::vector<std::filesystem::path> files_;
-        bool armed_ = false;
+        std::unique_ptr<FileLock> lock;
+        std::string passed_over;
+        IdKey key;
+        /// Held so, since its order in memory would be copied where it was moved.
+        std::unique_ptr<Ranking> ranking;
     };
 
-    IdKey start(const std::filesystem::path& named, const std::filesystem::path& key_file, NewKey new_key);
-    void keep_log_passed_over(const WalReading& wal);
+    explicit Service(Started started);
+    static Started start(const std::filesystem::path& named, const std::filesystem::path& key_file,
+                         NewKey new_key);
     Reply answer_page(std::string_view query);
+    /// Throws DatabaseGone unless the file locked is still the one under the database's name.
+    void refuse_unless_named();
 
     DatabaseFile file_;
+    /// Before the ranking, which it outlives, as the start's own lock did.
+    std::unique_ptr<FileLock> lock_;
     std::mutex mutex_;
-    /// Before the database, which it outlives.
-    MadeHere made_;
-    /// Set by the start, so they come before the key. The key file is held from when the key is taken until
-    /// this service ends.
-    Descriptor key_held_;
     std::string passed_over_;
-    /// Read before the database is opened, since SQLite may then write into it what its journal holds.
     IdKey key_;
-    Ranking ranking_;
+    std::unique_ptr<Ranking> ranking_;
+    /// Once the database has lost its name, no write is acknowledged again, even if it comes back.
+    bool gone_ = false;
 };
 
 }  // namespace plenvik::leaderboard

@@ -506,6 +506,38 @@ TEST_F(KilledService, SaysThatTheDiskIsFullAndLeavesNoJournalBehind) {
     }
 }
 
+/// A log that SQLite would pass over in part must be kept as it is before SQLite writes over it: where no
+/// copy can be made, the operator hears that the log is damaged, why it cannot be kept, and what to do.
+TEST_F(KilledService, SaysWhyADamagedLogCannotBeKeptAndChangesNothing) {
+    std::optional<SmallDisk> disk;
+    if (const std::string why = make_small_disk(disk, served); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    std::filesystem::create_directory(served);
+    {
+        ServiceProcess killed(database);
+        for (int player = 10; player < 40; ++player) {
+            ASSERT_EQ(status(httplib::Client("127.0.0.1", killed.port()).Get(page_request(player))), 200);
+        }
+        killed.kill();
+    }
+    const std::filesystem::path log = database.string() + "-wal";
+    ASSERT_GT(std::filesystem::file_size(log), 80 * 1024);
+    std::string bytes = read_file(log);
+    bytes[32 + 24 + 1000] = static_cast<char>(bytes[32 + 24 + 1000] ^ 0x55);  // In its first frame.
+    write_file(log, bytes);
+    disk->fill(off_t{70} * 1024);
+    const auto before = files_in(served);
+    ServiceProcess refused(database, 0, errors);
+    EXPECT_EQ(refused.port(), 0);
+    EXPECT_FALSE(refused.stop());
+    EXPECT_THAT(first_line(errors),
+                testing::AllOf(testing::HasSubstr(log.string() + " is damaged: SQLite would pass over "),
+                               testing::HasSubstr("no copy of it can be made in " + served.string()),
+                               testing::HasSubstr("keep a copy of " + log.string() + " elsewhere")));
+    EXPECT_EQ(files_in(served), before);
+}
+
 /// What an operator may put in place of the database while a killed service's journal remains.
 TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
     const std::filesystem::path other = folder.path() / "other.db";
@@ -517,14 +549,12 @@ TEST_F(KilledService, ARefusedStartLeavesEveryFileOfTheDatabaseAsItWas) {
     const std::filesystem::path before_the_check = folder.path() / "before-the-check.db";
     std::filesystem::copy_file(other, before_the_check);
     Database(before_the_check, 1s).execute("DROP TABLE key_check");
-    const std::string other_key = read_file(folder.path() / "other.db.key");
 
-    // A backup under the key there would be taken, journal and all: nothing in the database tells that the
-    // journal is not its own. Which refusal the others get depends on how much of the journal fits the
-    // backup.
+    // A backup under the key there is taken, journal and all: nothing in the database tells that the journal
+    // is not its own, and the start has written the check of the key into the file. Which refusal the others
+    // get depends on how much of the journal fits the backup.
     const std::vector<std::pair<std::filesystem::path, std::string>> cases{
         // What is put in place, and the key put beside it ("" for none).
-        {other, other_key},
         {other, ""},
         {before_the_check, ""},
     };
@@ -773,6 +803,101 @@ void damage_the_index(const std::filesystem::path& database) {
     write_file(database, bytes);
 }
 
+/// The names on the first page of the board, as player 99 sees it.
+std::string first_page(int port) {
+    const httplib::Result reply = httplib::Client("127.0.0.1", port).Get(page_request(99));
+    return reply ? reply->body : "(no reply)";
+}
+
+/// A kill in a first start may leave the database empty, beside a journal whose header is still zero and the
+/// key made: that journal holds no edit, and the next start goes on.
+TEST(KilledStart, ThatLeftAnEmptyDatabaseAndAJournalWithoutAnEditIsFollowedByOneThatServes) {
+    const TempFolder folder;
+    const std::filesystem::path database = folder.path() / "r.db";
+    write_file(database, "");
+    write_file(database.string() + "-journal", std::string(512, '\0'));
+    write_file(database.string() + ".key", std::string(64, 'a') + "\n");
+    std::filesystem::permissions(database.string() + ".key", std::filesystem::perms::owner_read);
+    const std::filesystem::path errors = folder.path() / "errors";
+    ServiceProcess started(database, 0, errors);
+    EXPECT_NE(started.port(), 0) << first_line(errors);
+    EXPECT_EQ(status(httplib::Client("127.0.0.1", started.port()).Get(page_request(10))), 200);
+    EXPECT_TRUE(started.stop());
+}
+
+/// Each start writes the log into the file once its set-up has committed, so that a log lost after a kill
+/// costs only the rows written since: here none, where the board was new, or of the killed run before.
+TEST(KilledStart, LeavesTheBoardAndTheRowsBeforeItInTheFileWhateverBecomesOfTheLog) {
+    const TempFolder folder;
+    const std::filesystem::path database = folder.path() / "r.db";
+    {
+        ServiceProcess first(database);
+        first.kill();
+    }
+    {
+        bool in_the_file = false;
+        try {
+            in_the_file = Database(DatabaseFile(database), 1s, Database::Opening::alone)
+                              .query("SELECT 1 FROM key_check")
+                              .step();
+        } catch (const DatabaseError&) {
+        }
+        EXPECT_TRUE(in_the_file) << "a new board in its log alone";
+        ServiceProcess killed(database);
+        for (const int player : {10, 11, 12}) {
+            ASSERT_EQ(status(httplib::Client("127.0.0.1", killed.port()).Get(page_request(player))), 200);
+        }
+        killed.kill();
+    }
+    {
+        ServiceProcess started(database);
+        started.kill();
+    }
+    std::filesystem::remove(database.string() + "-wal");
+    std::filesystem::remove(database.string() + "-shm");
+    const std::filesystem::path errors = folder.path() / "errors";
+    ServiceProcess started(database, 0, errors);
+    const std::string page = first_page(started.port());
+    for (const int player : {10, 11, 12}) {
+        EXPECT_THAT(page, testing::HasSubstr("Android" + id_of(player).substr(0, 6))) << player;
+    }
+    EXPECT_TRUE(started.stop());
+}
+
+/// Rows written into a database that has lost its name would be gone at the next start.
+TEST(ServedDatabase, ThatLosesItsNameWhileServedAcknowledgesNoWriteFromThenOn) {
+    namespace fs = std::filesystem;
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases{
+        {"removed with its journals",
+         [](const fs::path& database) {
+             for (const char* suffix : {"", "-wal", "-shm"}) {
+                 fs::remove(database.string() + suffix);
+             }
+         }},
+        {"replaced by a copy",
+         [](const fs::path& database) {
+             fs::copy_file(database, database.string() + ".copy");
+             fs::rename(database.string() + ".copy", database);
+         }},
+    };
+    for (const auto& [what, lose_the_name] : cases) {
+        SCOPED_TRACE(what);
+        const TempFolder folder;
+        const fs::path database = folder.path() / "r.db";
+        const fs::path errors = folder.path() / "errors";
+        ServiceProcess serving(database, 0, errors);
+        httplib::Client client("127.0.0.1", serving.port());
+        ASSERT_EQ(status(client.Get(page_request(10))), 200);
+        lose_the_name(database);
+        EXPECT_EQ(status(client.Get(page_request(11))), 503);
+        write_file(database, "");  // Nor once something is there again.
+        EXPECT_EQ(status(client.Get(page_request(12))), 503);
+        EXPECT_THAT(first_line(errors),
+                    testing::HasSubstr(database.string() + " is no longer the file that"));
+        EXPECT_TRUE(serving.stop());
+    }
+}
+
 /// The database named, and what follows on the command line.
 struct Start {
     std::string database;
@@ -979,6 +1104,44 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{folder / "r.db", {"--key-file", "key"}};
          },
          "key, named as the key file, is the database itself"},
+        {"empty, beside another database's journal that holds an edit",
+         [](const fs::path& folder) {
+             write_file(folder / "r.db", "");
+             cut_off_in_rollback_mode(folder / "other.db", "CREATE TABLE note (text TEXT)");
+             fs::rename(folder / "other.db-journal", folder / "r.db-journal");
+             fs::remove(folder / "other.db");
+             return Start{folder / "r.db"};
+         },
+         "r.db-journal holds writes of a database, but "},
+        {"killed, beside another database's journal that holds an edit",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             cut_off_in_rollback_mode(folder / "other.db", "CREATE TABLE note (text TEXT)");
+             fs::rename(folder / "other.db-journal", folder / "r.db-journal");
+             return Start{folder / "r.db"};
+         },
+         "r.db-journal holds an edit of a database in rollback mode, but "},
+        {"killed, with a digit of the check of its key damaged",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             Database(folder / "r.db", 1s)
+                 .execute(
+                     "UPDATE key_check SET check_hash = "
+                     "(CASE substr(check_hash, 1, 1) WHEN '0' THEN '1' ELSE '0' END) || "
+                     "substr(check_hash, 2)");
+             return Start{folder / "r.db"};
+         },
+         "r.db: it is damaged: the check of its key"},
+        {"named through a link, with a log of its own beside the link",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "real");
+             leave_served(folder / "real/r.db");
+             fs::create_symlink("real/r.db", folder / "link.db");
+             fs::copy_file(folder / "real/r.db-wal", folder / "link.db-wal");
+             return Start{folder / "link.db"};
+         },
+         // Where SQLite reads the log, not where it lies.
+         "/real/r.db-wal, or put the database in place of the link"},
         {"named through a link, with its key file named as a journal beside the link",
          [](const fs::path& folder) {
              fs::create_directories(folder / "real");

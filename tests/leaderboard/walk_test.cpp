@@ -171,6 +171,22 @@ std::size_t index_page(const fs::path& database) {
     return page;
 }
 
+/// So that SQLite passes over one transaction, whose end checks: the last, of two frames or more.
+void damage_the_first_frame_of_the_last_transaction(const fs::path& log) {
+    const std::string bytes = read_file(log);
+    // A frame that ends a transaction holds the database's size after it, in bytes 4 to 7.
+    std::vector<std::size_t> ends;
+    for (std::size_t frame = 0; frame < frames_in(log); ++frame) {
+        if (bytes.substr(wal_header + frame * frame_size + 4, 4) != std::string(4, '\0')) {
+            ends.push_back(frame);
+        }
+    }
+    ASSERT_GE(ends.size(), 2);
+    const std::size_t first_of_last = ends[ends.size() - 2] + 1;
+    ASSERT_LT(first_of_last, ends.back()) << "the last transaction has one frame";
+    flip_byte(log, wal_header + first_of_last * frame_size + 24 + 1000);
+}
+
 /// A state that a file can be left in, which `put` brings about where the file of `part` lies, or `why_not`
 /// if it cannot be brought about at that moment.
 struct State {
@@ -221,6 +237,11 @@ std::vector<State> states_of_contents() {
              const fs::path file = where.file(part);
              flip_byte(file, part == Part::wal ? wal_header + 24 + 1000 : fs::file_size(file) - 200);
          }},
+        {"a byte damaged in the first frame of its last transaction", true,
+         [](const Case& where, Part part, const OtherProgram&) {
+             ASSERT_EQ(part, Part::wal);
+             damage_the_first_frame_of_the_last_transaction(where.file(part));
+         }},
         {"a byte damaged in the index of hashes", true,
          [](const Case& where, Part part, const OtherProgram&) {
              ASSERT_EQ(part, Part::database);
@@ -228,7 +249,8 @@ std::vector<State> states_of_contents() {
              ASSERT_GT(page, 0);
              flip_byte(where.database(), page * page_size - 10);
          }},
-        {"another program's", false,
+        {"another program's",
+         false,
          [](const Case& where, Part part, const OtherProgram& other) {
              fs::remove(where.file(part));
              const fs::path theirs = part == Part::database || part == Part::key ? other.rollback.string()
@@ -237,7 +259,9 @@ std::vector<State> states_of_contents() {
                                                               : other.wal.string() + "-shm";
              fs::copy_file(theirs, where.file(part));
          },
-         false},
+         false,
+         // An index holds nothing of its own, and SQLite makes it anew.
+         {Part::database, Part::wal, Part::rollback, Part::key}},
     };
 }
 
@@ -309,7 +333,8 @@ bool befalls(const State& state, Part part) {
         name == "a link to a link, its journals moved with it") {
         return part == Part::database;
     }
-    if (name == "cut short inside its last frame") {
+    if (name == "cut short inside its last frame" ||
+        name == "a byte damaged in the first frame of its last transaction") {
         return part == Part::wal;
     }
     if (name == "a byte damaged in a page or frame") {
@@ -332,6 +357,21 @@ const char* name_of(Moment moment) {
             return "while another serves";
     }
     return "";
+}
+
+/// What a kill, a power cut or the operator's own link leaves, which a start must serve: a journal emptied or
+/// gone, a log cut short in its last frame, or with a frame lost before others that check, a database named
+/// through links or left in rollback mode. Not while another serves it, which refuses every start.
+bool must_be_served(const State& state, Moment moment, Part part) {
+    const std::string name = state.name;
+    const bool journal = part == Part::wal || part == Part::index || part == Part::rollback;
+    const bool log_after_a_kill = moment == Moment::after_a_kill_in_a_burst && part == Part::wal;
+    return moment != Moment::while_another_serves &&
+           ((name == "empty" && journal) || (name == "absent" && journal) ||
+            (log_after_a_kill &&
+             (name == "cut short inside its last frame" || name == "a byte damaged in a page or frame" ||
+              name == "a byte damaged in the first frame of its last transaction")) ||
+            name == "in rollback mode" || name == "a link to a link, its journals moved with it");
 }
 
 /// The folder as each moment leaves it, made once, and the rows acknowledged in it.
@@ -400,7 +440,8 @@ std::string describe(const std::set<int>& players) {
 }
 
 /// Starts a service on the case as it lies, and holds it to what the README promises.
-Outcome start_and_hold(const Case& where, const State& state, Part part, const std::set<int>& acknowledged) {
+Outcome start_and_hold(const Case& where, const State& state, Part part, const std::set<int>& acknowledged,
+                       bool must_serve = false) {
     const auto before = files_under(where.root);
     const fs::path errors = where.root.parent_path() / (where.root.filename().string() + ".errors");
     const auto unblocking = unblocking_pipes(where.root);
@@ -408,6 +449,8 @@ Outcome start_and_hold(const Case& where, const State& state, Part part, const s
     std::optional<ServiceProcess> service(std::in_place, where.database(), 0, errors);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "waited on something";
     Outcome outcome{first_line(errors), service->port() == 0};
+    EXPECT_FALSE(outcome.refused && must_serve)
+        << "refused what a kill or a power cut leaves: " << outcome.line;
     if (outcome.refused) {
         EXPECT_FALSE(service->stop()) << "exit status 0";
         EXPECT_EQ(files_under(where.root), before) << "a refused start changed a file";
@@ -481,7 +524,11 @@ std::string walk_one(const Case& where, Moment moment, Part part, const State& s
                      const OtherProgram& other, int number) {
     std::optional<ServiceProcess> another;
     leave_as_at(where, moment, moments, another);
-    if (state.needs_file && !fs::exists(fs::symlink_status(where.file(part)))) {
+    // A log that the start has written into the file is empty, and cannot be cut or damaged.
+    std::error_code unknown;
+    const bool emptied =
+        fs::is_regular_file(where.file(part), unknown) && fs::file_size(where.file(part)) == 0;
+    if (state.needs_file && (!fs::exists(fs::symlink_status(where.file(part))) || emptied)) {
         return "";
     }
     SCOPED_TRACE(std::string(state.name) + " " + where.file(part).filename().string() + " " +
@@ -493,7 +540,8 @@ std::string walk_one(const Case& where, Moment moment, Part part, const State& s
         return row(number, moment, where.file(part), state.name,
                    std::string("cannot be brought about: ") + error.what());
     }
-    const Outcome outcome = start_and_hold(where, state, part, acknowledged_at(moment, moments));
+    const Outcome outcome = start_and_hold(where, state, part, acknowledged_at(moment, moments),
+                                           must_be_served(state, moment, part));
     return row(number, moment, where.file(part), state.name,
                std::string(outcome.refused ? "refused" : "served") + " | " + outcome.line);
 }

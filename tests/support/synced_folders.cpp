@@ -6,7 +6,6 @@
 
 #include "support/synced_folders.h"
 
-#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <set>
@@ -24,7 +23,7 @@ using FileId = std::pair<dev_t, ino_t>;
 std::mutex guard;
 std::set<FileId> synced;
 std::vector<std::string> calls;
-std::atomic<bool> no_unnamed_files = false;
+bool no_unnamed_files = false;  ///< Under the guard: <atomic> would bring in <unistd.h>.
 
 constexpr int made = 0100;                    ///< O_CREAT, which <fcntl.h> would bring.
 constexpr int unnamed = 020000000 | 0200000;  ///< O_TMPFILE.
@@ -35,6 +34,11 @@ using Sync = int (*)(int);
 template <typename Call>
 Call next(const char* name) {
     return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+}
+
+bool makes_no_unnamed_files() {
+    const std::scoped_lock lock(guard);
+    return no_unnamed_files;
 }
 
 std::string named(const struct stat& file) {
@@ -91,10 +95,12 @@ std::string synced_as(const std::filesystem::path& file) {
 }
 
 NoUnnamedFiles::NoUnnamedFiles() {
+    const std::scoped_lock lock(guard);
     no_unnamed_files = true;
 }
 
 NoUnnamedFiles::~NoUnnamedFiles() {
+    const std::scoped_lock lock(guard);
     no_unnamed_files = false;
 }
 
@@ -147,7 +153,7 @@ extern "C" int open(const char* name, int flags, mode_t given) {
     static const auto library = plenvik::next<int (*)(const char*, int, ...)>("open");
     const bool has_mode = (flags & plenvik::made) != 0 || (flags & plenvik::unnamed) == plenvik::unnamed;
     const mode_t mode = has_mode ? given : 0;
-    if ((flags & plenvik::unnamed) == plenvik::unnamed && plenvik::no_unnamed_files) {
+    if ((flags & plenvik::unnamed) == plenvik::unnamed && plenvik::makes_no_unnamed_files()) {
         errno = EOPNOTSUPP;
         return -1;
     }

@@ -153,10 +153,17 @@ std::string id_asking(const std::string& url) {
 }
 
 /// Before ids had a key, the own board kept its one player's row under the plain hash, with neither key nor
-/// check. While it holds no other row, a key made now gives nobody a second row.
-bool holds_no_row_but_the_plain_one_of(const std::filesystem::path& board, const std::string& id) {
-    return leaderboard::is_customer_id(id) &&
-           leaderboard::Ranking::holds_no_row_but(DatabaseFile(board), leaderboard::unkeyed_hash(id));
+/// check. While it holds no other row, a key made now gives nobody a second row. Where the board cannot be
+/// read so, the start tells why.
+leaderboard::NewKey new_key_for(const std::filesystem::path& board, const std::string& id) {
+    try {
+        if (leaderboard::is_customer_id(id) &&
+            leaderboard::Ranking::holds_no_row_but(DatabaseFile(board), leaderboard::unkeyed_hash(id))) {
+            return leaderboard::NewKey::made_over_rows;
+        }
+    } catch (const DatabaseError&) {
+    }
+    return leaderboard::NewKey::refused;
 }
 
 }  // namespace
@@ -216,18 +223,11 @@ void LocalClient::tell(const std::string& text, const std::filesystem::path& fol
 }
 
 leaderboard::Service& LocalClient::service_for(const std::string& url) {
-    if (service_) {
-        return *service_;
+    if (!service_) {
+        service_.emplace(database_file_, std::filesystem::path{},
+                         new_key_for(database_file_, id_asking(url)));
     }
-    try {
-        return service_.emplace(database_file_);
-    } catch (const KeyRefused& refused) {
-        if (refused.reason() != KeyRefused::Reason::rows_without_check ||
-            !holds_no_row_but_the_plain_one_of(database_file_, id_asking(url))) {
-            throw;
-        }
-        return service_.emplace(database_file_, std::filesystem::path{}, leaderboard::NewKey::made_over_rows);
-    }
+    return *service_;
 }
 
 leaderboard::Reply LocalClient::answer(const std::string& url) {
