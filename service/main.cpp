@@ -203,6 +203,8 @@ int main(int argc, char** argv) {
         tell_refused(error);
     } catch (const JournalRefused& error) {
         tell_refused(error);
+    } catch (const DatabaseNotWritable& error) {
+        std::cerr << "plenvik-rangliste: " << error.what() << '\n';
     } catch (const plenvik::DatabaseError& error) {
         if (error.no_file_to_open()) {
             tell_refused(error);

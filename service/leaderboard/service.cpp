@@ -122,6 +122,7 @@ void serve_alone(FileLock& lock, const DatabaseFile& database) {
         if (error.cause() == std::errc::read_only_file_system ||
             error.cause() == std::errc::permission_denied) {
             throw DatabaseNotWritable(
+                error.file(),
                 "cannot open " + name + ": " + error.cause().message() + ". Nothing was changed.",
                 error.cause());
         }
@@ -135,7 +136,8 @@ void check_writable(const std::filesystem::path& file) {
     const int descriptor = open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     const std::error_code cause(errno, std::generic_category());
     if (descriptor < 0) {
-        throw DatabaseNotWritable("cannot write " + file.string() + ": " + cause.message() +
+        throw DatabaseNotWritable(file,
+                                  "cannot write " + file.string() + ": " + cause.message() +
                                       ", so no row could be stored. Nothing was changed.",
                                   cause);
     }
@@ -156,7 +158,8 @@ void check_writable_files(const DatabaseFile& database) {
     // As the effective user, who is the one to write there.
     if (!all_there && faccessat(AT_FDCWD, database.folder().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         const std::error_code cause(errno, std::generic_category());
-        throw DatabaseNotWritable("cannot write in " + database.folder().string() + ": " + cause.message() +
+        throw DatabaseNotWritable(database.folder(),
+                                  "cannot write in " + database.folder().string() + ": " + cause.message() +
                                       ", where the journals of " + database.path().filename().string() +
                                       " must be made. Nothing was changed.",
                                   cause);

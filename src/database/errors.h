@@ -72,6 +72,13 @@ private:
     std::error_code cause_;
 };
 
+/// What befell a file where an operation on it failed for the cause `error`, an errno: a full disk and a file
+/// system mounted read-only are told as such.
+inline DatabaseError::Kind kind_of_failure(int error) {
+    using enum DatabaseError::Kind;
+    return means_a_full_disk(error) ? full_disk : error == EROFS ? write_protected : failed;
+}
+
 /// The error of `what` done to `file`, for the cause `error`, an errno: a full disk or a file system mounted
 /// read-only are told as such.
 DatabaseError failure_of(const char* what, const std::filesystem::path& file, int error);

@@ -103,10 +103,6 @@ std::string files_trouble(const std::exception& error, const std::filesystem::pa
                "Rangliste." +
                std::string(its_files_lie);
     }
-    if (const auto* unwritable = dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error)) {
-        return why_not_saved(std::system_error(unwritable->cause()), board) + '.' +
-               std::string(its_files_lie);
-    }
     return why_not_saved(error, board) + '.' + std::string(its_files_lie);
 }
 
@@ -237,11 +233,11 @@ leaderboard::Reply LocalClient::answer(const std::string& url) {
         if (error.kind() == DatabaseError::Kind::damaged) {
             service_.reset();
             move_damaged_aside();
+            throw;
         }
-        throw;
-    } catch (const leaderboard::DatabaseNotWritable&) {
         // Where the board could not be moved aside either, that it is damaged is the news, not only why.
-        if (is_damaged(database_file_)) {
+        if (dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error) != nullptr &&
+            is_damaged(database_file_)) {
             move_damaged_aside();
             throw DatabaseError(DatabaseError::Kind::damaged, database_file_,
                                 "damaged, in a folder that cannot be written");
