@@ -96,7 +96,9 @@ void respond(Service& service, const httplib::Request& request, httplib::Respons
         response.set_content(reply.body, "application/x-www-form-urlencoded");
     } catch (const DatabaseGone& gone) {
         response.status = 503;
-        std::cerr << std::string("plenvik-rangliste: ") + gone.what() + ".\n";
+        if (gone.first()) {
+            std::cerr << std::string("plenvik-rangliste: ") + gone.what() + ".\n";
+        }
     } catch (const std::exception& error) {
         response.status = 500;
         std::cerr << std::string("plenvik-rangliste: ") + error.what() + '\n';

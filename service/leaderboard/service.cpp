@@ -499,12 +499,13 @@ void Service::refuse_unless_named() {
     if (!gone_ && lock_->held()) {
         return;
     }
-    gone_ = true;
+    const bool first = !std::exchange(gone_, true);
     throw DatabaseGone(file_.path().string() +
-                       " is no longer the file that this service writes into: it was removed, or another "
-                       "was put in its place. A row written now would not be there at the next start, so "
-                       "no write is acknowledged from now on. Stop the service, put the database that is "
-                       "to be served back under its name, and start it again");
+                           " is no longer the file that this service writes into: it was removed, or another "
+                           "was put in its place. A row written now would not be there at the next start, so "
+                           "no write is acknowledged from now on. Stop the service, put the database that is "
+                           "to be served back under its name, and start it again",
+                       first);
 }
 
 }  // namespace plenvik::leaderboard

@@ -63,7 +63,13 @@ public:
 /// names it and says what to do.
 class DatabaseGone : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    DatabaseGone(const std::string& what, bool first) : std::runtime_error(what), first_(first) {}
+
+    /// Whether this is the first write refused so, which alone the operator is told of.
+    bool first() const { return first_; }
+
+private:
+    bool first_;
 };
 
 /// Whether a database that holds rows but no check of their key may be given a new key, which would give

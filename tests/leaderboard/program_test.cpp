@@ -895,6 +895,9 @@ TEST(ServedDatabase, ThatLosesItsNameWhileServedAcknowledgesNoWriteFromThenOn) {
         EXPECT_THAT(first_line(errors),
                     testing::HasSubstr(database.string() + " is no longer the file that"));
         EXPECT_TRUE(serving.stop());
+        // Once: a busy service would bury every other line under it.
+        const std::string told = read_file(errors);
+        EXPECT_EQ(told.find("is no longer the file that"), told.rfind("is no longer the file that")) << told;
     }
 }
 
