@@ -139,6 +139,11 @@ std::string no_worker(const WorkerPlan& plan, std::error_code cause) {
 
 /// What the operator may do about what befell a file of the database, after what() has said what that is.
 std::string what_to_do(const plenvik::DatabaseError& error) {
+    if (error.kind() == plenvik::DatabaseError::Kind::not_a_file_name) {
+        return error.file().has_filename()
+                   ? ": name the database by its path, such as ./" + error.file().string()
+                   : ": name the database itself, such as " + (error.file() / "rangliste.db").string();
+    }
     if (error.kind() == plenvik::DatabaseError::Kind::too_long) {
         return error.file().string().size() > plenvik::longest_database_path()
                    ? ": move it to a folder with a shorter path"

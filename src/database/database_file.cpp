@@ -98,15 +98,12 @@ std::string more_names_than_one(const std::filesystem::path& file, nlink_t names
 
 DatabaseFile::DatabaseFile(const std::filesystem::path& name) {
     if (!name.has_filename()) {
-        throw DatabaseError(DatabaseError::Kind::not_a_file_name, name,
-                            "this names a folder, not a file: name the database itself, such as " +
-                                (name / "rangliste.db").string());
+        throw DatabaseError(DatabaseError::Kind::not_a_file_name, name, "this names a folder, not a file");
     }
     if (name.string().starts_with(uri_scheme)) {
         throw DatabaseError(DatabaseError::Kind::not_a_file_name, name,
                             "SQLite would read this name as a URI, which may name another file or open it "
-                            "without its locks: name the database by its path, such as ./" +
-                                name.string());
+                            "without its locks");
     }
     std::error_code unknown;
     path_ = resolved(name, unknown);
