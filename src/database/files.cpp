@@ -148,7 +148,10 @@ Descriptor open_to_read(const std::filesystem::path& file) {
 }
 
 std::string read_whole(const std::filesystem::path& file) {
-    const Descriptor reading = open_to_read(file);
+    return read_whole(open_to_read(file), file);
+}
+
+std::string read_whole(const Descriptor& reading, const std::filesystem::path& file) {
     std::string bytes;
     read_on(reading, file, [&bytes](const char* block, std::size_t size) { bytes.append(block, size); });
     return bytes;

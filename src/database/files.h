@@ -36,6 +36,9 @@ Descriptor open_to_read(const std::filesystem::path& file);
 /// The bytes of the file, read as open_to_read opens it, and throwing as it does.
 std::string read_whole(const std::filesystem::path& file);
 
+/// What is left to read of `file`, opened as `reading`, from where that stands. Throws DatabaseError.
+std::string read_whole(const Descriptor& reading, const std::filesystem::path& file);
+
 /// Copies the regular file `from` to `to`, which has its name only once the copy is whole and synced, so that
 /// a kill or a full disk leaves none of it there; a full disk is told as such (ENOSPC or EDQUOT), not as an
 /// input/output error. Where the copy must be drafted under a name, that is `draft`. Throws as open_to_read,
