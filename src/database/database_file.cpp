@@ -19,8 +19,8 @@ namespace {
 /// its locks. An absolute path never starts so.
 constexpr std::string_view uri_scheme = "file:";
 
-/// As SQLite resolves it: relative to the working folder, through each link in turn, up to SQLite's own limit
-/// of links, and through the links among the folders above. Sets `unknown` where it cannot.
+}  // namespace
+
 std::filesystem::path resolved(const std::filesystem::path& name, std::error_code& unknown) {
     namespace fs = std::filesystem;
     fs::path file = fs::absolute(name, unknown);
@@ -32,6 +32,8 @@ std::filesystem::path resolved(const std::filesystem::path& name, std::error_cod
     }
     return unknown ? fs::path() : fs::weakly_canonical(file.parent_path(), unknown) / file.filename();
 }
+
+namespace {
 
 std::string_view kind_of(mode_t mode) {
     return S_ISDIR(mode)                    ? "a folder"
@@ -128,9 +130,7 @@ void DatabaseFile::refuse_other_names(const std::filesystem::path& name) const {
             throw DatabaseError(DatabaseError::Kind::more_names_than_one, part,
                                 names +
                                     " (hard links): SQLite keeps the journals of each name apart, "
-                                    "so rows written under one would be lost under another. Give "
-                                    "it one name, removing the others (find / -samefile " +
-                                    part.string() + " lists them)");
+                                    "so rows written under one would be lost under another");
         }
     }
 }
@@ -159,8 +159,7 @@ void DatabaseFile::refuse_journals_beside(const std::filesystem::path& name) con
                                     std::filesystem::absolute(name, unknown).string() + ", which leads to " +
                                     path_.string() +
                                     ", but SQLite reads that file's journals beside it, and would pass "
-                                    "over what this one holds. Move it to " +
-                                    with(suffix).string() + ", or put the database in place of the link");
+                                    "over what this one holds");
         }
     }
 }
@@ -188,12 +187,8 @@ void DatabaseFile::refuse_unless_regular() const {
             const std::string dangling = link_to_nowhere(part);
             throw DatabaseError(
                 dangling.empty() ? DatabaseError::Kind::link : DatabaseError::Kind::link_to_nowhere, part,
-                dangling.empty() ? link +
-                                       ", and SQLite opens no journal through a link: "
-                                       "put the journal itself in its place"
-                                 : dangling +
-                                       ", and holds no journal: remove the link, or put the "
-                                       "journal that it names in its place");
+                dangling.empty() ? link + ", and SQLite opens no journal through a link"
+                                 : dangling + ", and holds no journal");
         }
         struct stat status {};
         if (stat(part.c_str(), &status) != 0) {
@@ -202,10 +197,7 @@ void DatabaseFile::refuse_unless_regular() const {
         if (const std::string other = not_a_regular_file(part, status.st_mode); !other.empty()) {
             // What lies there holds nothing of the database, so moving it aside loses nothing.
             throw DatabaseError(DatabaseError::Kind::not_a_regular_file, part,
-                                other + (is_journal ? ", and holds no journal: move it aside, which "
-                                                      "loses no row"
-                                                    : ", and holds no database: move it aside, or "
-                                                      "name the database by another path"));
+                                other + (is_journal ? ", and holds no journal" : ", and holds no database"));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <sys/types.h>
@@ -36,6 +37,10 @@ inline constexpr std::size_t page_size_at = 16;
 /// 1 for a rollback journal, 2 for write-ahead logging; the read version follows.
 inline constexpr std::size_t write_version_at = 18;
 }  // namespace header
+
+/// The name as SQLite resolves it: relative to the working folder, through each link in turn, up to SQLite's
+/// own limit of links, and through the links among the folders above. Sets `unknown` where it cannot.
+std::filesystem::path resolved(const std::filesystem::path& name, std::error_code& unknown);
 
 /// The longest path of a database that SQLite opens on this system, with room for the name of each journal.
 std::size_t longest_database_path();

@@ -1053,6 +1053,16 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
          "r.db-wal is a symbolic link to gone/r.db-wal, which does not exist, and holds no journal: remove "
          "the "
          "link, or put the journal that it names in its place. Nothing was changed."},
+        {"with a link in place of its journal",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             fs::rename(folder / "r.db-wal", folder / "kept-wal");
+             fs::create_symlink("kept-wal", folder / "r.db-wal");
+             return Start{folder / "r.db"};
+         },
+         "r.db-wal is a symbolic link to kept-wal, and SQLite opens no journal through a link: put the "
+         "journal "
+         "itself in its place. Nothing was changed."},
         {"with its list of tables damaged",
          [](const fs::path& folder) {
              leave_served(folder / "r.db");
