@@ -219,9 +219,8 @@ void Desktop::place_window(Size size) {
     window_ = size;
     const std::string wanted = geometry_at_corner(size);
     const auto placed = [&] {
-        // SDL would miss a first move that ends in the corner, which it takes for where the window was. While
-        // it is still setting up its window, SDL may put it back where it wanted it, so the move is tried
-        // again until it holds.
+        // SDL would miss a first move that ends in the corner, which it takes for where the window was. The
+        // test goes on from that place, so the move is tried again until the window is seen there.
         return launch({"xdotool", "search", "--onlyvisible", "--name", "^Plenvik$", "windowmove", "1", "1",
                        "windowmove", "0", "0", "windowsize", std::to_string(size.width),
                        std::to_string(size.height)},
