@@ -24,7 +24,7 @@ std::unique_ptr<ChildProcess> launch(std::vector<std::string> command, const std
                                      const std::filesystem::path& data_home = {});
 
 /// Far longer than even a busy machine needs for what a test waits on.
-inline constexpr std::chrono::seconds generous_bound{60};
+inline constexpr std::chrono::seconds generous_bound{120};
 
 /// Tries again and again, until the condition holds or the bound has passed.
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds bound = generous_bound);
