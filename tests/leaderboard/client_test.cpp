@@ -392,6 +392,14 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtectedByItsPermissions) {
         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist schreibgeschützt. Die Dateien der "
         "Rangliste liegen in diesem Ordner:")
         << "a board that its permissions protect";
+    fs::permissions(folder / "rangliste.db", fs::perms{0666});
+    write_file(folder / "rangliste.db-wal", "");
+    fs::permissions(folder / "rangliste.db-wal", fs::perms{0444});
+    EXPECT_EQ(
+        told(),
+        "Die Rangliste lässt sich nicht öffnen, denn rangliste.db-wal ist schreibgeschützt. Die Dateien der "
+        "Rangliste liegen in diesem Ordner:")
+        << "only its log protected";
 }
 
 TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {
@@ -561,9 +569,9 @@ TEST(InProcessClient, TellsADamagedBoardThatCannotBeMovedAsideAsSuch) {
     ASSERT_TRUE(notice);
     EXPECT_EQ(
         notice->text,
-        "Die Rangliste ist beschädigt und lässt sich nicht umbenennen, denn der Ordner ist "
-        "schreibgeschützt. Bis das gelingt, bleibt sie unverändert, und es beginnt keine neue. Die Dateien "
-        "der Rangliste liegen in diesem Ordner:");
+        "Die Rangliste ist beschädigt. Plenvik würde sie umbenennen und eine neue beginnen, doch das gelingt "
+        "nicht, denn der Ordner ist schreibgeschützt. Bis es gelingt, bleibt sie unverändert, und es beginnt "
+        "keine neue. Die Dateien der Rangliste liegen in diesem Ordner:");
     EXPECT_EQ(read_file(folder / "rangliste.db"), "This is no database.");
 }
 

@@ -969,6 +969,9 @@ TEST_F(StoredGame, ASaveRefusedNamesTheFolderFileOrJournalThatIsWriteProtected) 
         EXPECT_EQ(why_as_another_user(), cause);
     }
     fs::permissions(folder, fs::perms::owner_all);
+    // A game that is not there yet is no file that is write-protected.
+    EXPECT_EQ(why_not_saved(refused, folder / "not-yet.db", "der Ordner des Spielstands"),
+              "der Ordner des Spielstands ist schreibgeschützt");
 }
 
 TEST_F(StoredGame, AGameWithAnEditCutOffIsReadWithoutRoomOnTheDisk) {

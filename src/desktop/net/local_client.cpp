@@ -260,11 +260,13 @@ void LocalClient::move_damaged_aside() {
              aside.parent_path());
     } catch (const std::filesystem::filesystem_error& cannot) {
         const std::filesystem::path board = resolved(database_file_);
-        tell("Die Rangliste ist beschädigt und lässt sich nicht umbenennen, denn " +
-                 why_not_saved(cannot, board) +
-                 ". Bis das gelingt, bleibt sie unverändert, und es beginnt keine neue." +
-                 std::string(its_files_lie),
-             board.parent_path());
+        tell(
+            "Die Rangliste ist beschädigt. Plenvik würde sie umbenennen und eine neue beginnen, doch das "
+            "gelingt nicht, denn " +
+                why_not_saved(cannot, board) +
+                ". Bis es gelingt, bleibt sie unverändert, und es beginnt keine neue." +
+                std::string(its_files_lie),
+            board.parent_path());
     }
 }
 

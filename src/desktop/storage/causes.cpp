@@ -85,7 +85,10 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
 std::string why_not_saved(const std::exception& error, const std::filesystem::path& file,
                           std::string_view folder) {
     const std::string name = file.filename().string();
-    std::string cause = why_not_written(error, name);
+    // A file that is not there yet cannot be what is write-protected: its folder is.
+    std::error_code unknown;
+    std::string cause = why_not_written(
+        error, std::filesystem::exists(std::filesystem::symlink_status(file, unknown)) ? name : folder);
     const bool a_cause_of_its_own =
         dynamic_cast<const PathTooLong*>(&error) != nullptr ||
         (dynamic_cast<const DatabaseError*>(&error) != nullptr && typeid(error) != typeid(DatabaseError));
