@@ -1,5 +1,6 @@
 #include "desktop/storage/causes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <typeinfo>
@@ -34,10 +35,17 @@ std::string not_a_file(const std::exception& error) {
 
 }  // namespace
 
+/// The characters of a path as the player counts them: a letter with an accent is one, though UTF-8 gives it
+/// two bytes or more.
+std::size_t characters_in(const std::string& path) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        path, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U; }));
+}
+
 PathTooLong::PathTooLong(const std::filesystem::path& file)
-    : std::runtime_error("der Pfad der Datei ist mit " + std::to_string(file.string().size()) +
-                         " Zeichen zu lang (erlaubt sind höchstens " +
-                         std::to_string(longest_database_path()) + ")") {}
+    : std::runtime_error("der Pfad ist mit " + std::to_string(characters_in(file.string())) +
+                         " Zeichen zu lang (er belegt " + std::to_string(file.string().size()) +
+                         " Bytes, erlaubt sind höchstens " + std::to_string(longest_database_path()) + ")") {}
 
 void check_path_length(const std::filesystem::path& file) {
     if (file.string().size() > longest_database_path()) {
@@ -74,9 +82,13 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
     }
 }
 
-std::string why_not_saved(const std::exception& error, const std::filesystem::path& file) {
+std::string why_not_saved(const std::exception& error, const std::filesystem::path& file,
+                          std::string_view folder) {
     const std::string name = file.filename().string();
-    std::string cause = why_not_written(error, name);
+    // A file that is not there yet cannot be what is write-protected: its folder is.
+    std::error_code unknown;
+    std::string cause = why_not_written(
+        error, std::filesystem::exists(std::filesystem::symlink_status(file, unknown)) ? name : folder);
     const bool a_cause_of_its_own =
         dynamic_cast<const PathTooLong*>(&error) != nullptr ||
         (dynamic_cast<const DatabaseError*>(&error) != nullptr && typeid(error) != typeid(DatabaseError));
@@ -84,10 +96,15 @@ std::string why_not_saved(const std::exception& error, const std::filesystem::pa
         return cause;
     }
     // SQLite may name another cause, or none, where the folder refuses the journal, as a folder made
-    // immutable does.
-    for (const std::filesystem::path& part : {file.parent_path(), file}) {
+    // immutable does; or it names the file where only a journal of it is write-protected.
+    if (faccessat(AT_FDCWD, file.parent_path().c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        return std::string(folder) + " ist schreibgeschützt";
+    }
+    for (const std::string_view suffix :
+         {std::string_view(), journal::wal, journal::index, journal::rollback}) {
+        const std::string part = file.string() + std::string(suffix);
         if (faccessat(AT_FDCWD, part.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-            return (part == file ? name : std::string("der Ordner")) + " ist schreibgeschützt";
+            return name + std::string(suffix) + " ist schreibgeschützt";
         }
     }
     return cause;
