@@ -16,7 +16,8 @@ struct NoSound final : Sound {
 struct NoStore final : Store {
     Record load() override { return {}; }
     void flush(const Record&) override {}
-    void keep_aside() override {}
+    void keep_aside(Taken) override {}
+    bool saves() const override { return true; }
 };
 
 /// Autoplay with both automatic risk levels set, so that ladders, shows and blue games all have their share.

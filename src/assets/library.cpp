@@ -128,7 +128,7 @@ void add_menu(Library& library) {
                            .children = {{button.child, button.child}}});
         add_stills(library, {button.child});
     }
-    add_stills(library, {"_bitte_warten", "_daten_gespeichert"});
+    add_stills(library, {"_bitte_warten", "_daten_gespeichert", "_daten_nicht_gespeichert"});
 }
 
 LibraryPicture window(std::string name, std::vector<LibraryChild> children) {
@@ -146,7 +146,8 @@ void add_small_windows(Library& library) {
                                         {"rss_restart", "restart", {300, 540}},
                                         close}));
     }
-    for (const char* name : {"_fenster_lat_tit", "_fenster_beenden", "_fenster_rl_lokal"}) {
+    for (const char* name :
+         {"_fenster_lat_tit", "_fenster_beenden", "_fenster_beenden_ungespeichert", "_fenster_rl_lokal"}) {
         library.push_back(window(name, {{"fenster_bg", "fenster_info"}, close}));
     }
     add_control(library, "fenster_einstellungen", background);

@@ -64,6 +64,7 @@ void menu_starten(AutomatZustand& z) {
     einstellungen_programm(z);
     rangliste_programm(z);
     fenster_programm(z, *z.windows_ende, z.windows_beenden);
+    fenster_programm(z, *z.windows_ende_ungespeichert, z.windows_beenden);
     fenster_programm(z, *z.windows_lt, z.windows_lat_tit);
     z.fenster_laden_schliessen = true;
 }

@@ -160,7 +160,8 @@ void spielstand_laden(AutomatZustand& z) {
     const Record record = z.platform.store.load();
     // What is not taken now would be lost at the first write.
     if (!record.empty() && !(record.contains(kennung) && lies_alles(record, z))) {
-        z.platform.store.keep_aside();
+        // Without its mark, nothing of the record is taken: the whole game begins anew.
+        z.platform.store.keep_aside(record.contains(kennung) ? Store::Taken::in_part : Store::Taken::nothing);
     }
     miss_func(z);
 }

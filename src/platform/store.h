@@ -21,9 +21,16 @@ public:
     /// Replaces the record, whole or not at all, and returns once it would survive a crash.
     virtual void flush(const Record& record) = 0;
 
+    /// How much of what load() gave the machine could take.
+    enum class Taken { in_part, nothing };
+
     /// The machine could not take all of what load() gave. Before the next flush replaces it, that
     /// record is kept where the player can find it.
-    virtual void keep_aside() = 0;
+    virtual void keep_aside(Taken taken) = 0;
+
+    /// Whether the last flush was kept, so that the next start goes on from it: false while saving fails,
+    /// and where the stored game could not be read at the start and so is not saved over.
+    virtual bool saves() const = 0;
 };
 
 }  // namespace plenvik

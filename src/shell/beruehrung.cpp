@@ -50,7 +50,9 @@ void fenster_oeffnen(AutomatZustand& z, ParkBild& fenster, bool& offen) {
 }
 
 void rssClick_beenden(AutomatZustand& z) {
-    fenster_oeffnen(z, z.windows_ende, z.windows_beenden);
+    // The window says goodbye as the stored game is: a failure told as success would lose the player's play.
+    fenster_oeffnen(z, z.platform.store.saves() ? z.windows_ende : z.windows_ende_ungespeichert,
+                    z.windows_beenden);
     z.platform.host.quit();
 }
 

@@ -111,7 +111,7 @@ void spiel_beenden(Ablauf& ablauf, AutomatZustand& z) {
     ablauf.ab(einstieg::spiel_beenden).gehe_zu(einstieg::abschied);
     ablauf.ab(einstieg::abschied)
         .schritt([&] {
-            z.b_daten_gesp.zeige();
+            (z.platform.store.saves() ? z.b_daten_gesp : z.b_nicht_gesp).zeige();
             for (ParkBild* knopf : {&z.m_spielstart, &z.m_rl, &z.m_lat_tit, &z.m_einstellungen}) {
                 knopf->parke();
             }
@@ -119,6 +119,7 @@ void spiel_beenden(Ablauf& ablauf, AutomatZustand& z) {
         .warte(21)
         .schritt([&] {
             z.b_daten_gesp.parke();
+            z.b_nicht_gesp.parke();
             z.windows_beenden = false;
             z.platform.timer.stop();
             ablauf.halt();

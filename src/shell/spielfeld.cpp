@@ -94,6 +94,7 @@ void fenster_aufbauen(AutomatZustand& z) {
     z.windows_einst_a = {z.stage, "_fenster_einstellungen_android", platz};
     z.windows_rang = {z.stage, "_fenster_rangliste", {0, 0}};
     z.windows_ende = {z.stage, "_fenster_beenden", platz};
+    z.windows_ende_ungespeichert = {z.stage, "_fenster_beenden_ungespeichert", platz};
     z.windows_lt = {z.stage, "_fenster_lat_tit", platz};
     z.stage.add("_fenster_rl_lokal", parked(platz));
 
@@ -104,6 +105,7 @@ void fenster_aufbauen(AutomatZustand& z) {
 
     z.stage.add("_bitte_warten", parked({110, 500}));
     z.b_daten_gesp = {z.stage, "_daten_gespeichert", {110, 500}};
+    z.b_nicht_gesp = {z.stage, "_daten_nicht_gespeichert", {110, 500}};
 }
 
 }  // namespace

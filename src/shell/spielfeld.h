@@ -78,10 +78,12 @@ struct Spielfeld {
     ParkBild windows_einst_a;
     ParkBild windows_rang;
     ParkBild windows_ende;
+    ParkBild windows_ende_ungespeichert;  ///< The quit window where the last save failed.
     ParkBild windows_lt;
     Schalter e_sound_titel;
     Schalter e_sound_risiko;
     ParkBild b_daten_gesp;
+    ParkBild b_nicht_gesp;  ///< In place of b_daten_gesp where the last save failed.
 };
 
 struct AutomatZustand;

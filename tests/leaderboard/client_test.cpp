@@ -292,6 +292,23 @@ TEST(InProcessClient, TellsWhyTheKeyOfTheBoardCannotServeAndLeavesItsRowsAlone) 
         EXPECT_EQ(files_in(folder.path()), files) << "the rows and the key stay as they were";
         put_back();
     }
+
+    // Without a backup, what the notice bids opens a new board.
+    fs::remove(key);
+    const auto notice = open_board_once(folder.path()).notice;
+    ASSERT_TRUE(notice);
+    EXPECT_THAT(notice->text,
+                HasSubstr(". Hast du keine, lege alle Dateien, deren Name mit rangliste.db beginnt, "
+                          "in einen anderen Ordner: Dann beginnt eine neue Rangliste, der alle "
+                          "Einträge der alten fehlen. Die Dateien liegen in diesem Ordner:"));
+    const fs::path other = folder.path() / "other";
+    fs::create_directory(other);
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        if (entry.path().filename().string().starts_with("rangliste.db")) {
+            fs::rename(entry.path(), other / entry.path().filename());
+        }
+    }
+    EXPECT_THAT(open_board_once(folder.path()).replies, ElementsAre(StartsWith(own_row)));
 }
 
 /// Before ids had a key, the own board kept its one row under the plain hash, and had neither key nor check.
@@ -375,6 +392,14 @@ TEST(InProcessClient, TellsThatTheBoardIsWriteProtectedByItsPermissions) {
         "Die Rangliste lässt sich nicht öffnen, denn rangliste.db ist schreibgeschützt. Die Dateien der "
         "Rangliste liegen in diesem Ordner:")
         << "a board that its permissions protect";
+    fs::permissions(folder / "rangliste.db", fs::perms{0666});
+    write_file(folder / "rangliste.db-wal", "");
+    fs::permissions(folder / "rangliste.db-wal", fs::perms{0444});
+    EXPECT_EQ(
+        told(),
+        "Die Rangliste lässt sich nicht öffnen, denn rangliste.db-wal ist schreibgeschützt. Die Dateien der "
+        "Rangliste liegen in diesem Ordner:")
+        << "only its log protected";
 }
 
 TEST(InProcessClient, TellsThePlayerOnceWhenTheKeyOfTheirBoardIsLost) {
@@ -489,8 +514,9 @@ TEST(InProcessClient, TellsEveryCauseWithItsFolderAndFindsTheBoardWhereALinkLead
              other.execute("CREATE TABLE player (x)");
              fs::copy_file(folder / "other.db-wal", folder / "rangliste.db-wal");
          },
-         "Die Rangliste lässt sich nicht öffnen, denn neben rangliste.db liegt ein Journal, das nicht zu "
-         "ihr passt. Räume rangliste.db-wal beiseite, dann öffnet sich die bisherige Rangliste wieder. Die "
+         "Die Rangliste lässt sich nicht öffnen, denn neben rangliste.db liegt rangliste.db-wal, eine Datei, "
+         "die nicht zu ihr gehört. Räume rangliste.db-wal beiseite, dann öffnet sich die bisherige Rangliste "
+         "wieder. Die "
          "Dateien der Rangliste liegen in diesem Ordner:",
          "."},
         {"a journal that is a link to a file elsewhere",
@@ -543,9 +569,9 @@ TEST(InProcessClient, TellsADamagedBoardThatCannotBeMovedAsideAsSuch) {
     ASSERT_TRUE(notice);
     EXPECT_EQ(
         notice->text,
-        "Die Rangliste ist beschädigt und lässt sich nicht umbenennen, denn der Ordner ist "
-        "schreibgeschützt. Bis das gelingt, bleibt sie unverändert, und es beginnt keine neue. Die Dateien "
-        "der Rangliste liegen in diesem Ordner:");
+        "Die Rangliste ist beschädigt. Plenvik würde sie umbenennen und eine neue beginnen, doch das gelingt "
+        "nicht, denn der Ordner ist schreibgeschützt. Bis es gelingt, bleibt sie unverändert, und es beginnt "
+        "keine neue. Die Dateien der Rangliste liegen in diesem Ordner:");
     EXPECT_EQ(read_file(folder / "rangliste.db"), "This is no database.");
 }
 
@@ -588,8 +614,9 @@ TEST(NotAFile, HoldsNoGameUpAndIsToldWithItsFolder) {
              std::vector<Notice> notices = SqliteStore(folder).take_notices();
              return notices.empty() ? std::nullopt : std::optional(notices.front());
          },
-         "Der Spielstand lässt sich nicht laden, denn plenvik.db ist keine normale Datei. Bis zum nächsten "
-         "Start bleibt der Spielstand unverändert, und es wird nichts gespeichert. Er liegt in diesem "
+         "Der Spielstand lässt sich nicht laden, denn plenvik.db ist keine normale Datei. Er bleibt "
+         "unverändert, und bis du Plenvik beendest, spielst du ein neues Spiel, das nicht gespeichert wird. "
+         "Der nächste Start versucht wieder, ihn zu laden. Er liegt in diesem "
          "Ordner:"},
     };
     for (const Case& pipe : cases) {

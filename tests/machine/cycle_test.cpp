@@ -147,10 +147,12 @@ struct Start {
         Cabinet cabinet(std::move(stored));
         written = cabinet.takte(28).store.record;
         kept_aside = cabinet.store.kept_aside;
+        taken = cabinet.store.taken_of_kept;
     }
 
     Record written;
     std::vector<Record> kept_aside;
+    std::vector<Store::Taken> taken;
 };
 
 Record record_after_start(Record stored) {
@@ -257,6 +259,7 @@ TEST(StoredGame, ABadKeyGetsItsDefaultAndTheOthersAreKept) {
         // As printed, where not-a-number equals itself.
         EXPECT_EQ(testing::PrintToString(start.kept_aside), testing::PrintToString(std::vector{stored}))
             << key;
+        EXPECT_EQ(start.taken, std::vector{Store::Taken::in_part}) << key;
     }
 }
 
@@ -267,6 +270,7 @@ TEST(StoredGame, WithoutItsMarkerCountsAsAbsentAndIsKeptAside) {
     const Start start(stored);
     EXPECT_EQ(start.written, record_after_start({}));
     EXPECT_EQ(start.kept_aside, std::vector{stored});
+    EXPECT_EQ(start.taken, std::vector{Store::Taken::nothing}) << "the whole game begins anew";
 }
 
 TEST(StoredGame, NeverHoldsTheVolumeOfTheMenusFade) {

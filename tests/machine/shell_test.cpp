@@ -72,7 +72,7 @@ TEST(StartUp, StacksThePicturesInOrder) {
         EXPECT_LT(height_of(cabinet, bottom_up[i - 1]), height_of(cabinet, bottom_up[i])) << bottom_up[i];
     }
     // The stage's own artwork, the playfield, the reel window, the digits, and the menu with its windows.
-    EXPECT_EQ(cabinet.z.stage.pictures().size(), 6 + 186 + 31 + 230 + 18);
+    EXPECT_EQ(cabinet.z.stage.pictures().size(), 6 + 186 + 31 + 230 + 20);
 }
 
 TEST(StartUp, TheReelsKeepTheirLayersFromSpinToSpin) {
@@ -252,6 +252,21 @@ TEST(Quit, ShowsItsNoticeAndHaltsTheProgramIfTakteStillCome) {
     EXPECT_FALSE(cabinet.timer.on_time);
     EXPECT_EQ(cabinet.takte(50).ablauf.letzter_schritt().nummer, 2785);
     EXPECT_EQ(cabinet.store.flushes, flushes);
+}
+
+TEST(Quit, SaysThatTheGameIsSavedOnlyWhereItIs) {
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving);
+        Cabinet cabinet;
+        cabinet.boot().store.saving = saving;
+        cabinet.tap(spot::quit).run_to(einstieg::abschied);
+        cabinet.takte(1);
+        EXPECT_EQ(cabinet.shows("_fenster_beenden"), saving);
+        EXPECT_EQ(cabinet.shows("_daten_gespeichert"), saving);
+        EXPECT_EQ(cabinet.shows("_fenster_beenden_ungespeichert"), !saving);
+        EXPECT_EQ(cabinet.shows("_daten_nicht_gespeichert"), !saving);
+        EXPECT_FALSE(cabinet.takte(22).shows("_daten_nicht_gespeichert"));
+    }
 }
 
 TEST(Points, AllThatIsAwardedDuringARunIsCreditedWithOneSound) {

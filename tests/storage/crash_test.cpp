@@ -66,7 +66,7 @@ TEST(StoreCrash, AKillWhileACopyIsMadeLeavesItWholeOrNotThere) {
     std::cout.flush();
     ChildProcess copier([&] {
         std::cout << "started" << std::endl;
-        SqliteStore(folder.path()).keep_aside();
+        SqliteStore(folder.path()).keep_aside(Store::Taken::in_part);
         _exit(0);
     });
     ASSERT_TRUE(copier.read_line());

@@ -104,8 +104,9 @@ TEST(TooLong, ANameThatItsFolderTakesWithNoJournalIsToldAsAPathTooLongIs) {
         } catch (const DatabaseError& error) {
             EXPECT_EQ(error.kind(), DatabaseError::Kind::too_long);
             EXPECT_EQ(error.file(), file);
-            EXPECT_EQ(why_not_read(error),
-                      "der Name der Datei ist mit 250 Zeichen zu lang (erlaubt sind höchstens 247)");
+            EXPECT_EQ(
+                why_not_read(error),
+                "der Name ist mit 250 Zeichen zu lang (er belegt 250 Bytes, erlaubt sind höchstens 247)");
         }
     }
     EXPECT_THAT(names_in(folder.path()), ElementsAre());

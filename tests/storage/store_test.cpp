@@ -20,6 +20,7 @@
 #include "database/aside.h"
 #include "database/database.h"
 #include "database/files.h"
+#include "desktop/storage/causes.h"
 #include "desktop/storage/data_folder.h"
 #include "desktop/storage/sqlite_store.h"
 #include "support/small_disk.h"
@@ -40,6 +41,13 @@ using testing::ElementsAre;
 using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
+
+constexpr std::string_view nothing_read =
+    "Vom Spielstand ließ sich nichts lesen, deshalb beginnst du mit einem neuen.";
+constexpr std::string_view read_in_part =
+    "Der Spielstand ließ sich nur zum Teil lesen. Was sich nicht lesen ließ, steht wieder auf dem "
+    "Anfangswert.";
 
 /// While it lives, no file can be written beyond the given size.
 class FullDisk {
@@ -192,8 +200,8 @@ TEST_F(StoredGame, ARecordThatWasNotTakenWholeIsKeptOnceBeforeItIsReplaced) {
     const std::string found = read_file(file);
     {
         SqliteStore store(folder);
-        store.keep_aside();
-        store.keep_aside();
+        store.keep_aside(Store::Taken::in_part);
+        store.keep_aside(Store::Taken::in_part);
         EXPECT_EQ(read_file(file), found);
         std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0444});
         store.flush(new_game);
@@ -216,14 +224,14 @@ TEST_F(StoredGame, ARecordToBeKeptAsideStaysInPlaceUntilItsReplacementIsWritten)
         {
             const FullDisk full(room);
             SqliteStore store(folder);
-            store.keep_aside();
+            store.keep_aside(Store::Taken::in_part);
             store.flush(new_game);
         }
         EXPECT_EQ(next_start(), old_game) << room;
     }
     {
         SqliteStore store(folder);
-        store.keep_aside();
+        store.keep_aside(Store::Taken::in_part);
         store.flush(new_game);
     }
     EXPECT_EQ(next_start(), new_game);
@@ -302,11 +310,17 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
             EXPECT_THAT(
                 notices,
                 ElementsAre(in_folder("Der Spielstand lässt sich nicht laden, denn " + std::string(reason) +
-                                      ". Bis zum nächsten Start bleibt der Spielstand unverändert, und es "
-                                      "wird nichts gespeichert. Er liegt in diesem Ordner:")));
+                                      ". Er bleibt unverändert, und bis du Plenvik beendest, spielst du ein "
+                                      "neues Spiel, das nicht gespeichert wird. Der nächste Start versucht "
+                                      "wieder, ihn zu laden. Er liegt in diesem Ordner:")));
         }
         const std::string before = read_file(file);
         store->flush(new_game);
+        if (!reason.empty()) {
+            // As the notice said, though what hindered the load has passed.
+            EXPECT_EQ(store->trouble(),
+                      "Der Spielstand wird nicht gespeichert, denn er ließ sich beim Start nicht laden.");
+        }
         store.reset();
         EXPECT_EQ(read_file(file), before);
     };
@@ -338,13 +352,15 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
         SqliteStore store(folder);
         EXPECT_THAT(store.take_notices(),
                     ElementsAre(in_folder(
-                        "Der Spielstand ist beschädigt und lässt sich nicht umbenennen, denn der "
-                        "Ordner ist schreibgeschützt. Bis das gelingt, bleibt der Spielstand "
+                        "Der Spielstand ist beschädigt. Plenvik würde ihn umbenennen und mit einem neuen "
+                        "beginnen, doch das gelingt nicht, denn der Ordner ist schreibgeschützt. Plenvik "
+                        "versucht es bei jedem Speichern wieder. Bis es gelingt, bleibt der Spielstand "
                         "unverändert, und es wird nichts gespeichert. Er liegt in diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), "This is no database.");
-        EXPECT_EQ(store.trouble(),
-                  "Der Spielstand wird nicht gespeichert, denn der Ordner ist schreibgeschützt.");
+        EXPECT_EQ(
+            store.trouble(),
+            "Der Spielstand wird nicht gespeichert, denn der Ordner des Spielstands ist schreibgeschützt.");
         read_only.reset();
         store.flush(new_game);
     }
@@ -362,8 +378,8 @@ TEST_F(StoredGame, AFolderWhosePathIsTooLongForTheFileIsNamedWithThatCause) {
     SqliteStore store(folder);
     EXPECT_THAT(store.take_notices(),
                 ElementsAre(in_folder(
-                    HasSubstr(", denn der Pfad der Datei ist mit 1220 Zeichen zu lang (erlaubt sind "
-                              "höchstens 504). Solange der Ordner so heißt, bleibt der "
+                    HasSubstr(", denn der Pfad ist mit 1220 Zeichen zu lang (er belegt 1220 Bytes, erlaubt "
+                              "sind höchstens 504). Solange sein Pfad so lang ist, bleibt der "
                               "Spielstand unverändert"))));
     store.flush(new_game);
     EXPECT_EQ(read_file(folder / "plenvik.db"), "kept");
@@ -440,7 +456,8 @@ TEST_F(StoredGame, ARecordOfWhichNoRowCouldBeTakenIsKeptAsideAndToldOf) {
             SqliteStore store(folder);
             EXPECT_EQ(store.load(), Record{});
             const std::vector<Notice> notices = store.take_notices();
-            EXPECT_THAT(notices, ElementsAre(telling(1)));
+            EXPECT_THAT(notices,
+                        ElementsAre(AllOf(telling(1), Field(&Notice::text, StartsWith(nothing_read)))));
             if (ok) {
                 SqliteStore::confirm(notices.at(0));
             }
@@ -541,7 +558,7 @@ TEST_F(StoredGame, TheSentenceThatNamesACopySaysWhatItIsAlsoAfterTheWordOnALostO
     std::vector<Notice> notices;
     {
         SqliteStore store(folder);
-        store.keep_aside();  // read in part, told now
+        store.keep_aside(Store::Taken::in_part);  // read in part, told now
         notices = store.take_notices();
     }
     write_file(file, "This is no database.");  // damaged, told now
@@ -620,7 +637,7 @@ TEST_F(StoredGame, AGameNotReadWholeIsCopiedBeforeItsNoticeNamesItAndFoundAgainN
     const std::string found = read_file(file);
     {
         SqliteStore store(folder);
-        store.keep_aside();
+        store.keep_aside(Store::Taken::in_part);
         const std::vector<Notice> notices = store.take_notices();
         ASSERT_THAT(notices, ElementsAre(telling(1)));
         EXPECT_EQ(read_file(copy(1)), found) << "the copy that the notice names lies there";
@@ -628,12 +645,13 @@ TEST_F(StoredGame, AGameNotReadWholeIsCopiedBeforeItsNoticeNamesItAndFoundAgainN
         // Ended before its OK and before the first save.
     }
     {
+        // The same game, kept as the same copy, whose values are reset again: the notice says so, as the
+        // first did, and not that a game was kept earlier.
         SqliteStore store(folder);
+        store.keep_aside(Store::Taken::in_part);
         const std::vector<Notice> notices = store.take_notices();
-        ASSERT_THAT(notices, ElementsAre(telling(1)));
+        ASSERT_THAT(notices, ElementsAre(AllOf(telling(1), Field(&Notice::text, StartsWith(read_in_part)))));
         SqliteStore::confirm(notices.front());
-        store.keep_aside();
-        EXPECT_THAT(store.take_notices(), IsEmpty()) << "the same game, kept as the same copy";
         store.flush(new_game);
     }
     EXPECT_EQ(read_file(copy(1)), found);
@@ -653,7 +671,7 @@ TEST_F(StoredGame, AGameNotReadWholeIsCopiedAlsoWhereALinkToItLiesUnderACopysNam
         make_link(file, copy(1));
         {
             SqliteStore store(folder);
-            store.keep_aside();
+            store.keep_aside(Store::Taken::in_part);
             const std::vector<Notice> notices = store.take_notices();
             store.flush(new_game);
             ASSERT_EQ(notices.size(), 1U) << kind;
@@ -673,16 +691,20 @@ TEST_F(StoredGame, AGameNotReadWholeThatCannotBeCopiedStaysUntouchedAndNothingIs
     std::optional<Permissions> read_only(std::in_place, folder, fs::perms{0644});
     {
         SqliteStore store(folder);
-        store.keep_aside();
-        EXPECT_THAT(store.take_notices(),
-                    ElementsAre(in_folder("Der Spielstand ließ sich nur zum Teil lesen und lässt sich nicht "
-                                          "kopieren, denn der Ordner ist schreibgeschützt. Bis eine Kopie "
-                                          "gelingt, bleibt der Spielstand unverändert, und es wird nichts "
-                                          "gespeichert. Er liegt in diesem Ordner:")));
+        store.keep_aside(Store::Taken::in_part);
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(in_folder("Der Spielstand ließ sich nicht ganz lesen. Bevor Plenvik ihn "
+                                  "ersetzt, legt es eine unveränderte Kopie davon an, doch das gelingt "
+                                  "nicht, denn der Ordner ist schreibgeschützt. Plenvik versucht es bei "
+                                  "jedem Speichern wieder. Bis eine Kopie gelingt, bleibt der "
+                                  "Spielstand unverändert, und es wird nichts gespeichert. Er liegt in "
+                                  "diesem Ordner:")));
         store.flush(new_game);
         EXPECT_EQ(read_file(file), found);
-        EXPECT_EQ(store.trouble(),
-                  "Der Spielstand wird nicht gespeichert, denn der Ordner ist schreibgeschützt.");
+        EXPECT_EQ(
+            store.trouble(),
+            "Der Spielstand wird nicht gespeichert, denn der Ordner des Spielstands ist schreibgeschützt.");
 
         // Once the folder takes a copy, the player learns where it lies, and saving resumes.
         read_only.reset();
@@ -703,8 +725,8 @@ TEST_F(StoredGame, WhileSavingFailsItsCauseIsToldUntilSavingWorksAgain) {
     std::optional<Permissions> read_only;
     std::optional<Database> locker;
     const std::vector<Hindrance> hindrances{
-        {"der Ordner ist schreibgeschützt", [&] { read_only.emplace(folder, fs::perms{0444}); },
-         [&] { read_only.reset(); }},
+        {"der Ordner des Spielstands ist schreibgeschützt",
+         [&] { read_only.emplace(folder, fs::perms{0444}); }, [&] { read_only.reset(); }},
         {"eine Regel in der Datei verhindert das Speichern",
          [&] {
              other_program().execute(
@@ -755,14 +777,14 @@ TEST_F(StoredGame, AFullDiskIsNamedAsSuchAlsoWhenTheCopyAsideFails) {
         // Room for a part of the copy but not for all of it, then none at all. Each flush tries again.
         for (const off_t room : {4096, 0}) {
             disk->fill(room);
-            store.keep_aside();
+            store.keep_aside(Store::Taken::in_part);
             store.flush(new_game);
             EXPECT_EQ(store.trouble(), full) << room;
             disk->make_room();
         }
         EXPECT_THAT(
             store.take_notices(),
-            ElementsAre(Field(&Notice::text, HasSubstr("nicht kopieren, denn der Datenträger ist voll."))));
+            ElementsAre(Field(&Notice::text, HasSubstr("gelingt nicht, denn der Datenträger ist voll."))));
         EXPECT_THAT(errors.str(), HasSubstr("No space left on device"));
         EXPECT_THAT(errors.str(), testing::Not(HasSubstr("Input/output error")));
         store.flush(new_game);
@@ -808,10 +830,13 @@ TEST_F(StoredGame, AGameWithAnotherDatabasesJournalIsKeptAsTheBytesFoundAndToldS
     const std::string journal = put_another_programs_journal_beside();
     SqliteStore store(folder);
     EXPECT_EQ(store.load(), Record{});
-    EXPECT_THAT(
-        store.take_notices(),
-        ElementsAre(AllOf(telling(1), Field(&Notice::text, HasSubstr("Neben dem Spielstand lag ein Journal, "
-                                                                     "das nicht zu ihm passt")))));
+    EXPECT_THAT(store.take_notices(),
+                ElementsAre(AllOf(
+                    in_folder("Neben dem Spielstand lag eine Datei, die nicht zu ihm gehörte, deshalb "
+                              "beginnst du mit einem neuen. Der alte Spielstand liegt mit dieser Datei "
+                              "unverändert als plenvik.db.damaged-1 (daneben plenvik.db.damaged-1-wal) in "
+                              "diesem Ordner:"),
+                    Field(&Notice::copy, copy(1)))));
     EXPECT_TRUE(read_file(copy(1)) == game) << "the game is not kept as it was found";
     EXPECT_TRUE(read_file(copy(1).string() + "-wal") == journal) << "its journal is not kept as it was found";
 }
@@ -872,7 +897,7 @@ TEST_F(StoredGame, ASaveAfterACopyThatFailedFindsItsFileAnew) {
     SqliteStore store(folder);
     {
         const FullDisk full(0);
-        store.keep_aside();
+        store.keep_aside(Store::Taken::in_part);
         store.flush(new_game);
         EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert, denn der Datenträger ist voll.");
     }
@@ -884,15 +909,75 @@ TEST_F(StoredGame, ASaveAfterACopyThatFailedFindsItsFileAnew) {
 }
 
 TEST_F(StoredGame, AFolderWhosePathIsTooLongIsToldAtTheFirstStartThere) {
-    folder = temp.path() / std::string(250, 'x') / std::string(250, 'y');
-    fs::create_directories(folder);
-    SqliteStore store(folder);
-    EXPECT_THAT(store.take_notices(),
-                ElementsAre(in_folder(
-                    "Plenvik kann keinen Spielstand speichern, denn der Pfad der Datei ist mit " +
-                    std::to_string((folder / "plenvik.db").string().size()) +
-                    " Zeichen zu lang (erlaubt sind höchstens 504). Der Spielstand gehört in diesen "
-                    "Ordner:")));
+    // A letter with an accent is one character, though it takes two bytes.
+    for (const auto& [letter, bytes_a_letter] : {std::pair<const char*, std::size_t>{"y", 1}, {"ü", 2}}) {
+        std::string name;
+        for (int count = 0; count < 120; ++count) {
+            name += letter;
+        }
+        folder = temp.path() / std::string(250, 'x') / name / name;
+        fs::create_directories(folder);
+        const std::size_t bytes = (folder / "plenvik.db").string().size();
+        const std::size_t characters = bytes - 240 * (bytes_a_letter - 1);
+        SqliteStore store(folder);
+        EXPECT_THAT(store.take_notices(),
+                    ElementsAre(in_folder("Plenvik kann keinen Spielstand speichern, denn der Pfad ist mit " +
+                                          std::to_string(characters) + " Zeichen zu lang (er belegt " +
+                                          std::to_string(bytes) +
+                                          " Bytes, erlaubt sind höchstens 504). Der Spielstand gehört in "
+                                          "diesen Ordner:")))
+            << letter;
+    }
+}
+
+TEST_F(StoredGame, ARecordThatIsNoTableIsKeptAsideAtTheStartAsADamagedGame) {
+    {
+        Database other = other_program();
+        other.execute("ALTER TABLE record RENAME TO found");
+        other.execute("CREATE VIEW record AS SELECT key, value FROM found");
+    }
+    const std::string found = read_file(file);
+    {
+        SqliteStore store(folder);
+        EXPECT_EQ(store.load(), Record{});
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(AllOf(telling(1), Field(&Notice::text, StartsWith("Der Spielstand war beschädigt, "
+                                                                          "deshalb beginnst du mit einem "
+                                                                          "neuen.")))));
+        store.flush(new_game);
+        EXPECT_EQ(store.trouble(), "");
+        EXPECT_THAT(store.take_notices(), IsEmpty()) << "nothing more befell the game in play";
+    }
+    EXPECT_EQ(read_file(copy(1)), found);
+    EXPECT_EQ(next_start(), new_game);
+}
+
+TEST_F(StoredGame, ASaveRefusedNamesTheFolderFileOrJournalThatIsWriteProtected) {
+    const fs::path log = file.string() + "-wal";
+    write_file(log, "");
+    const std::system_error refused(EACCES, std::generic_category());
+    const auto why_as_another_user = [&] {
+        const uid_t user = geteuid();
+        constexpr uid_t nobody = 65534;
+        EXPECT_TRUE(user != 0 || seteuid(nobody) == 0);
+        std::string why = why_not_saved(refused, file, "der Ordner des Spielstands");
+        EXPECT_EQ(seteuid(user), 0);
+        return why;
+    };
+    for (const auto& [protect, cause] : {std::pair{log, "plenvik.db-wal ist schreibgeschützt"},
+                                         {file, "plenvik.db ist schreibgeschützt"},
+                                         {folder, "der Ordner des Spielstands ist schreibgeschützt"}}) {
+        for (const fs::path& part : {folder, file, log}) {
+            fs::permissions(part, fs::perms::all);
+        }
+        fs::permissions(protect, fs::perms{0555});
+        EXPECT_EQ(why_as_another_user(), cause);
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    // A game that is not there yet is no file that is write-protected.
+    EXPECT_EQ(why_not_saved(refused, folder / "not-yet.db", "der Ordner des Spielstands"),
+              "der Ordner des Spielstands ist schreibgeschützt");
 }
 
 TEST_F(StoredGame, AGameWithAnEditCutOffIsReadWithoutRoomOnTheDisk) {
@@ -942,7 +1027,8 @@ TEST_F(StoredGame, AFolderMadeImmutableIsToldAsWriteProtected) {
     store.flush(new_game);
     const std::string trouble = store.trouble();
     make_immutable(folder, false);
-    EXPECT_EQ(trouble, "Der Spielstand wird nicht gespeichert, denn der Ordner ist schreibgeschützt.");
+    EXPECT_EQ(trouble,
+              "Der Spielstand wird nicht gespeichert, denn der Ordner des Spielstands ist schreibgeschützt.");
     store.flush(new_game);
     EXPECT_EQ(store.trouble(), "");
 }

@@ -30,11 +30,17 @@ struct FakeStore final : Store {
         ++flushes;
     }
 
-    void keep_aside() override { kept_aside.push_back(record); }
+    void keep_aside(Taken taken) override {
+        kept_aside.push_back(record);
+        taken_of_kept.push_back(taken);
+    }
+    bool saves() const override { return saving; }
 
     Record record;
     int flushes = 0;
+    bool saving = true;
     std::vector<Record> kept_aside;
+    std::vector<Taken> taken_of_kept;  ///< How much of each record kept aside the machine took.
 };
 
 struct FakeHttp final : Http {

@@ -1,20 +1,27 @@
 #include "window/desktop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 #include <thread>
 
+#include <SDL_image.h>
 #include <X11/Xlib.h>
 
+#include "desktop/graphics/handles.h"
 #include "desktop/graphics/screenshot.h"
 #include "desktop/graphics/stage_renderer.h"
+#include "desktop/window/message_box.h"
 
 namespace plenvik {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr Size screen = Desktop::screen;
+constexpr std::size_t screen_bytes = std::size_t{4} * screen.width * screen.height;
 
 void set_variable(const char* name, const std::string& value) {
     value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
@@ -63,14 +70,15 @@ std::unique_ptr<ChildProcess> launch(std::vector<std::string> command, const std
     });
 }
 
-bool eventually(const std::function<bool()>& condition, int tries) {
-    for (; tries > 0; --tries) {
-        if (condition()) {
-            return true;
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+    const Clock::time_point deadline = Clock::now() + bound;
+    while (!condition()) {
+        if (Clock::now() >= deadline) {
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return true;
 }
 
 Desktop::Desktop()
@@ -110,15 +118,64 @@ bool Desktop::request_close(const std::string& title_pattern) const {
     return true;
 }
 
-bool Desktop::press_ok() const {
+testing::AssertionResult Desktop::await(const std::function<bool()>& condition,
+                                        const std::string& what) const {
+    const Clock::time_point began = Clock::now();
+    if (eventually(condition)) {
+        return testing::AssertionSuccess();
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began);
+    return testing::AssertionFailure()
+           << "waited " << waited.count() << " s for " << what << ", and saw the game's window at \""
+           << window_geometry() << "\", " << (has_window("Hinweis") ? "a" : "no")
+           << " notice, and the screen kept in " << keep_screen();
+}
+
+testing::AssertionResult Desktop::press_ok() const {
     constexpr int from_the_foot = 33;
-    const auto click = [&] {
-        const auto notice = geometry_of("Hinweis");
-        return !notice.empty() && click_notice({std::stoi(notice.at("WIDTH")) / 2,
-                                                std::stoi(notice.at("HEIGHT")) - from_the_foot});
+    // The moment counts from before the notice was drawn, so it has passed once the same picture has shown
+    // for as long; a click any sooner would be taken for one meant for what came before.
+    std::string before;
+    const auto shown_its_moment = [&] {
+        if (!shows_notice()) {
+            return false;
+        }
+        before = notice_picture();
+        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read + 100));
+        return notice_picture() == before;
     };
-    // A window that has only just appeared may not take a click yet.
-    return eventually([&] { return click() && eventually([&] { return !has_window("Hinweis"); }, 20); }, 50);
+    if (auto shown = await(shown_its_moment, "a notice that stays for its moment"); !shown) {
+        return shown;
+    }
+    const auto notice = geometry_of("Hinweis");
+    if (notice.empty() ||
+        !click_notice({std::stoi(notice.at("WIDTH")) / 2, std::stoi(notice.at("HEIGHT")) - from_the_foot})) {
+        return testing::AssertionFailure() << "the notice went before its OK was clicked";
+    }
+    return await_notice_gone(before);
+}
+
+std::string Desktop::notice_picture() const {
+    const auto notice = geometry_of("Hinweis");
+    if (notice.empty()) {
+        return {};
+    }
+    const int left = std::max(0, std::stoi(notice.at("X")));
+    const int top = std::max(0, std::stoi(notice.at("Y")));
+    const int right = std::min(screen.width, left + std::stoi(notice.at("WIDTH")));
+    const int bottom = std::min(screen.height, top + std::stoi(notice.at("HEIGHT")));
+    const std::string file = read_file(frame_buffer_.path() / "Xvfb_screen0");
+    const std::size_t first = file.size() - screen_bytes;
+    const std::size_t row_bytes = 4 * static_cast<std::size_t>(right - left);
+    std::string picture;
+    for (int y = top; y < bottom; ++y) {
+        picture.append(file, first + 4 * (static_cast<std::size_t>(y) * screen.width + left), row_bytes);
+    }
+    return picture;
+}
+
+testing::AssertionResult Desktop::await_notice_gone(const std::string& before) const {
+    return await([&] { return notice_picture() != before; }, "the notice to give way to the next or to none");
 }
 
 bool Desktop::shows_notice() const {
@@ -153,30 +210,34 @@ void Desktop::hold_key(const std::string& key, std::chrono::milliseconds held) c
     launch({"xdotool", "keyup", key}, display_)->wait();
 }
 
-bool Desktop::await_no_window() const {
+testing::AssertionResult Desktop::await_no_window() const {
     // The X server takes down the windows of a client that has ended once it notices the end.
-    return eventually([&] { return !has_window("^Plenvik"); });
+    return await([&] { return !has_window("^Plenvik"); }, "no window of the game left");
 }
 
 void Desktop::place_window(Size size) {
     window_ = size;
+    const std::string wanted = geometry_at_corner(size);
     const auto placed = [&] {
-        // SDL would miss a first move that ends in the corner, which it takes for where the window was.
+        // SDL would miss a first move that ends in the corner, which it takes for where the window was. The
+        // test goes on from that place, so the move is tried again until the window is seen there.
         return launch({"xdotool", "search", "--onlyvisible", "--name", "^Plenvik$", "windowmove", "1", "1",
                        "windowmove", "0", "0", "windowsize", std::to_string(size.width),
                        std::to_string(size.height)},
                       display_)
-            ->wait();
+                   ->wait() &&
+               eventually([&] { return window_geometry() == wanted; }, std::chrono::seconds(2));
     };
     if (!eventually(placed)) {
-        throw std::runtime_error("no window appeared");
+        throw std::runtime_error("the game's window never stayed at " + wanted + ", but is at \"" +
+                                 window_geometry() + "\"; the screen is kept in " + keep_screen());
     }
 }
 
-bool Desktop::await_window(Size size) {
-    const std::string wanted = std::to_string(size.width) + "x" + std::to_string(size.height) + "+0+0";
+testing::AssertionResult Desktop::await_window(Size size) {
+    const std::string wanted = geometry_at_corner(size);
     window_ = size;
-    return eventually([&] { return window_geometry() == wanted; });
+    return await([&] { return window_geometry() == wanted; }, "the game's window at " + wanted);
 }
 
 std::string Desktop::window_geometry() const {
@@ -213,6 +274,23 @@ std::function<bool()> Desktop::shows(const Stage& stage, Box part) const {
         }
         return true;
     };
+}
+
+std::string Desktop::keep_screen() const {
+    static int kept = 0;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) /
+        ("plenvik-" + std::string(test == nullptr ? "window" : test->name()) + "-" +
+         std::to_string(getpid()) + "-" + std::to_string(++kept) + ".png");
+    std::string pixels = read_file(frame_buffer_.path() / "Xvfb_screen0");
+    const graphics::SurfaceHandle surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data() + pixels.size() - screen_bytes, screen.width,
+                                           screen.height, 32, 4 * screen.width, SDL_PIXELFORMAT_XRGB8888));
+    if (!surface || IMG_SavePNG(surface.get(), file.c_str()) != 0) {
+        return std::string("no file, since ") + SDL_GetError();
+    }
+    return file;
 }
 
 SDL_Point Desktop::on_screen(Point point) const {

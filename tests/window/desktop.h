@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "assets/geometry.h"
 #include "desktop/window/viewport.h"
 #include "stage/stage.h"
@@ -21,8 +23,16 @@ namespace plenvik {
 std::unique_ptr<ChildProcess> launch(std::vector<std::string> command, const std::string& display = {},
                                      const std::filesystem::path& data_home = {});
 
-/// Tries again and again, for far longer than even a busy machine needs.
-bool eventually(const std::function<bool()>& condition, int tries = 1500);
+/// Far longer than even a busy machine needs for what a test waits on.
+inline constexpr std::chrono::seconds generous_bound{120};
+
+/// Tries again and again, until the condition holds or the bound has passed.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds bound = generous_bound);
+
+/// As "800x600+0+0", as `Desktop::window_geometry` gives it.
+inline std::string geometry_at_corner(Size size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height) + "+0+0";
+}
 
 /// An X server of its own with a real mouse pointer, and an eye on its screen.
 class Desktop {
@@ -39,9 +49,19 @@ public:
     /// Asks the window to close, as the close button of its frame would; false if there is no such window.
     bool request_close(const std::string& title_pattern) const;
 
-    /// Clicks the OK of the notice that shows, in the middle of its foot, until the notice goes; false if
-    /// none shows, or it stays.
-    bool press_ok() const;
+    /// Waits until the condition holds; where it never does, the failure names what was awaited, the windows,
+    /// and a picture of the screen as it was then.
+    testing::AssertionResult await(const std::function<bool()>& condition, const std::string& what) const;
+
+    /// Clicks the OK of the notice that shows, once its moment has passed, and waits until that notice has
+    /// given way to the next or to none, so that it ends that notice alone.
+    testing::AssertionResult press_ok() const;
+
+    /// The pixels of the notice's window; empty while none shows.
+    std::string notice_picture() const;
+
+    /// Waits until the notice that looked as `before` has given way to another, or its window has gone.
+    testing::AssertionResult await_notice_gone(const std::string& before) const;
 
     /// Whether a notice shows, drawn: its OK has the button's colour.
     bool shows_notice() const;
@@ -55,14 +75,15 @@ public:
 
     /// Waits until no window of the game or of its notices is left on the screen, as is the case for a moment
     /// after the game has ended; false if one stays.
-    bool await_no_window() const;
+    testing::AssertionResult await_no_window() const;
 
-    /// Takes up the game's window once there is one, and moves it to the screen's corner at that size.
+    /// Takes up the game's window once there is one, and moves it to the screen's corner at that size, again
+    /// until it stays there; throws if it never does.
     void place_window(Size size);
 
     /// Waits until the game's window has that size at the screen's corner, and takes it up; false if it never
     /// does.
-    bool await_window(Size size);
+    testing::AssertionResult await_window(Size size);
 
     /// As "800x600+0+0"; empty while there is no window.
     std::string window_geometry() const;
@@ -82,6 +103,8 @@ private:
     /// X, Y, WIDTH and HEIGHT of the first window whose title matches; empty if there is none.
     std::map<std::string, std::string> geometry_of(const std::string& title_pattern) const;
     SDL_Point on_screen(Point point) const;
+    /// Saves the screen as it is now, where the test's output names it.
+    std::string keep_screen() const;
     void mouse(Point point, const std::vector<std::string>& action) const;
 
     TempFolder frame_buffer_;

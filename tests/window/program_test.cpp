@@ -67,7 +67,7 @@ protected:
     void start(Size size, const fs::path& program = GAME_PROGRAM) {
         ASSERT_NO_FATAL_FAILURE(launch_game(program));
         desktop.place_window(size);
-        ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
+        ASSERT_TRUE(desktop.await(desktop.shows(menu.z.stage), "the menu"));
     }
 
     /// Presses until the button shows the press, which it does not while the menu is still leaving.
@@ -77,24 +77,47 @@ protected:
         const auto shows_press = desktop.shows(pressed.z.stage, autostart_button);
         const auto try_it = [&] {
             desktop.press(spot::autostart);
-            const bool answered = eventually(shows_press, 10);
+            const bool answered = eventually(shows_press, std::chrono::seconds(3));
             desktop.release(answered ? spot::autostart : Point{305, 400});
             return answered;
         };
-        ASSERT_TRUE(eventually(try_it, 100));
+        ASSERT_TRUE(desktop.await(try_it, "the Autostart button to show its press"));
     }
 
-    bool take_wins_until(const std::function<bool()>& done) const {
-        return eventually([&] {
-            desktop.click(spot::stop);
-            return done();
-        });
+    testing::AssertionResult take_wins_until(const std::function<bool()>& done,
+                                             const std::string& what) const {
+        return desktop.await(
+            [&] {
+                desktop.click(spot::stop);
+                return done();
+            },
+            what);
     }
+
+    testing::AssertionResult saved(std::string_view key, double value) const {
+        return desktop.await([=, this] { return stored(key) == value; },
+                             std::string(key) + " saved as " + std::to_string(value));
+    }
+
+    /// Copies that an earlier run kept aside, numbered from 1, none of them told yet.
+    void keep_copies(int count) const {
+        fs::create_directories(folder);
+        for (int copy = 1; copy <= count; ++copy) {
+            write_file(kept_copy(copy), "kept by an earlier run");
+            fs::remove(kept_copy(copy).string() + ".ok");
+        }
+    }
+
+    fs::path kept_copy(int copy) const { return folder / ("plenvik.db.damaged-" + std::to_string(copy)); }
+
+    /// Whether the player has given the OK to the notice of that copy.
+    bool confirmed(int copy) const { return fs::exists(kept_copy(copy).string() + ".ok"); }
 
     void open_settings() {
         Cabinet settings;
         desktop.click(spot::settings);
-        ASSERT_TRUE(eventually(desktop.shows(settings.boot().open(spot::settings).z.stage)));
+        ASSERT_TRUE(
+            desktop.await(desktop.shows(settings.boot().open(spot::settings).z.stage), "the settings"));
     }
 
     TempFolder data_home;
@@ -109,22 +132,24 @@ TEST_F(Program, IsPlayedWithTheMouseAndShowsTheResultAtTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(start(natural_size));
     desktop.click(spot::start);
     ASSERT_NO_FATAL_FAILURE(switch_autoplay_on());
-    ASSERT_TRUE(take_wins_until([&] { return stored("spiele") >= 1; }));
+    ASSERT_TRUE(take_wins_until([&] { return stored("spiele") >= 1; }, "a game played and saved"));
     desktop.click(spot::menu);
-    ASSERT_TRUE(take_wins_until(desktop.shows(menu.z.stage)));
+    ASSERT_TRUE(take_wins_until(desktop.shows(menu.z.stage), "the menu"));
 
     ASSERT_NO_FATAL_FAILURE(open_settings());
     const Point volume_head = Point{20, 100} + menu.z.windows_einst_a->child("slider").place + Point{60, 0};
     desktop.press(volume_head);
     desktop.release(volume_head + Point{100, 30});
-    ASSERT_TRUE(eventually([&] { return stored("vol") == 80; }));
+    ASSERT_TRUE(saved("vol", 80));
 
     desktop.click(spot::close);
-    ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
-    ASSERT_TRUE(eventually([&] {
-        desktop.click(spot::quit);
-        return !desktop.has_window("^Plenvik$");
-    }));
+    ASSERT_TRUE(desktop.await(desktop.shows(menu.z.stage), "the menu"));
+    ASSERT_TRUE(desktop.await(
+        [&] {
+            desktop.click(spot::quit);
+            return !desktop.has_window("^Plenvik$");
+        },
+        "the game's window to close at BEENDEN"));
     EXPECT_TRUE(game->wait());
 
     Cabinet result(SqliteStore(folder).load());
@@ -132,8 +157,8 @@ TEST_F(Program, IsPlayedWithTheMouseAndShowsTheResultAtTheNextStart) {
     EXPECT_THAT(result.wall_text(), testing::Not(HasSubstr("100 Spiele")));
     ASSERT_NO_FATAL_FAILURE(start(natural_size));
     desktop.click(spot::start);
-    EXPECT_TRUE(eventually(desktop.shows(result.z.stage, credit)));
-    EXPECT_TRUE(eventually(desktop.shows(result.z.stage, wall)));
+    EXPECT_TRUE(desktop.await(desktop.shows(result.z.stage, credit), "the credit of the last run"));
+    EXPECT_TRUE(desktop.await(desktop.shows(result.z.stage, wall), "the wall of the last run"));
 }
 
 TEST_F(Program, FillsTheScreenAtFullScreenAndTakesClicksAtTheRightSpotInBothScalingsAndEndsOnSigterm) {
@@ -147,22 +172,22 @@ TEST_F(Program, FillsTheScreenAtFullScreenAndTakesClicksAtTheRightSpotInBothScal
         settings.tap(point);
     };
     tap({555, 235});  // The toggle's lower right corner.
-    ASSERT_TRUE(eventually([&] { return stored("einst_titelsound") == 0; }));
+    ASSERT_TRUE(saved("einst_titelsound", 0));
 
     // There is no window manager, so the game itself has to take the whole screen, and then give it back.
     tap(spot::full_screen);
     desktop.scaling = Scaling::exact_fit;
     ASSERT_TRUE(desktop.await_window(Desktop::screen)) << desktop.window_geometry();
-    EXPECT_TRUE(eventually(desktop.shows(settings.z.stage)));
+    EXPECT_TRUE(desktop.await(desktop.shows(settings.z.stage), "the settings over the whole screen"));
     tap({54, 264});  // The other toggle's upper left corner, where there was only a margin.
-    ASSERT_TRUE(eventually([&] { return stored("einst_risikosound") == 0; }));
+    ASSERT_TRUE(saved("einst_risikosound", 0));
 
     tap(spot::full_screen);
     desktop.scaling = Scaling::show_all;
     ASSERT_TRUE(desktop.await_window(wide)) << desktop.window_geometry();
-    EXPECT_TRUE(eventually(desktop.shows(settings.z.stage)));
+    EXPECT_TRUE(desktop.await(desktop.shows(settings.z.stage), "the settings in the window"));
     desktop.click(spot::close);
-    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    EXPECT_TRUE(desktop.await(desktop.shows(menu.z.stage), "the menu"));
 
     EXPECT_TRUE(game->end(SIGTERM));
 }
@@ -172,7 +197,7 @@ TEST_F(Program, ASecondCopySaysSoAndEnds) {
     EXPECT_THAT(complaints(GAME_PROGRAM, ""), ElementsAre(HasSubstr("läuft bereits")));
 
     ASSERT_NO_FATAL_FAILURE(launch_game());
-    ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
+    ASSERT_TRUE(desktop.await([&] { return desktop.has_window("Hinweis"); }, "a notice"));
     ASSERT_TRUE(desktop.press_ok());
     EXPECT_FALSE(game->wait());
     EXPECT_TRUE(fs::is_empty(folder));
@@ -184,11 +209,11 @@ TEST_F(Program, ARunThatCannotSaveSaysSoInAWindowAndIsPlayed) {
     locker.execute("BEGIN EXCLUSIVE");
 
     ASSERT_NO_FATAL_FAILURE(launch_game());
-    ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }));
+    ASSERT_TRUE(desktop.await([&] { return desktop.has_window("Hinweis"); }, "a notice"));
     EXPECT_THAT(game->read_line(), testing::Optional(HasSubstr("lässt sich nicht laden")));
     ASSERT_TRUE(desktop.press_ok());
     desktop.place_window(natural_size);
-    ASSERT_TRUE(eventually(desktop.shows(menu.z.stage, below_plate)));
+    ASSERT_TRUE(desktop.await(desktop.shows(menu.z.stage, below_plate), "the menu below the plate"));
     EXPECT_FALSE(desktop.shows(menu.z.stage, NoticePlate::place)()) << "The plate says so during play, too.";
     EXPECT_TRUE(game->end(SIGTERM));
 }
@@ -199,7 +224,7 @@ TEST_F(Program, ASaveThatFailsInPlayIsShownOnTheCabinetUntilSavingWorksAgain) {
         GTEST_SKIP() << why;
     }
     ASSERT_NO_FATAL_FAILURE(start(natural_size));
-    ASSERT_TRUE(eventually([&] { return stored("einst_titelsound") == 1; }));
+    ASSERT_TRUE(saved("einst_titelsound", 1));
     disk->fill();
     ASSERT_NO_FATAL_FAILURE(open_settings());
     desktop.click(spot::title_music);
@@ -207,14 +232,14 @@ TEST_F(Program, ASaveThatFailsInPlayIsShownOnTheCabinetUntilSavingWorksAgain) {
     // The plate stands over the cabinet, and play goes on beside it.
     const auto plate_hidden = desktop.shows(menu.z.stage, NoticePlate::place);
     desktop.click(spot::close);
-    EXPECT_TRUE(eventually([&] { return !plate_hidden(); }));
-    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage, below_plate)));
+    EXPECT_TRUE(desktop.await([&] { return !plate_hidden(); }, "the plate"));
+    EXPECT_TRUE(desktop.await(desktop.shows(menu.z.stage, below_plate), "the menu below the plate"));
     EXPECT_THAT(game->read_line(), testing::Optional(HasSubstr("full")));
     EXPECT_FALSE(plate_hidden());
 
     disk->make_room();
-    EXPECT_TRUE(eventually([&] { return stored("einst_titelsound") == 0; }));
-    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    EXPECT_TRUE(saved("einst_titelsound", 0));
+    EXPECT_TRUE(desktop.await(desktop.shows(menu.z.stage), "the menu without the plate"));
     EXPECT_TRUE(game->end(SIGTERM));
 }
 
@@ -222,12 +247,12 @@ TEST_F(Program, AGameThatWasNotReadWholeIsToldOfInAWindowBeforePlay) {
     SqliteStore(folder).flush({{"logo_view", 0.0}, {"coins", 1'000'000.0}});
     const std::string found = read_file(folder / "plenvik.db");
     ASSERT_NO_FATAL_FAILURE(launch_game());
-    ASSERT_TRUE(eventually([&] { return desktop.has_window("Hinweis"); }, 300));
+    ASSERT_TRUE(desktop.await([&] { return desktop.has_window("Hinweis"); }, "a notice"));
     EXPECT_EQ(read_file(folder / "plenvik.db.damaged-1"), found)
         << "the copy that the notice names lies there";
     ASSERT_TRUE(desktop.press_ok());
     desktop.place_window(natural_size);
-    ASSERT_TRUE(eventually(desktop.shows(menu.z.stage)));
+    ASSERT_TRUE(desktop.await(desktop.shows(menu.z.stage), "the menu"));
     EXPECT_TRUE(game->end(SIGTERM));
     EXPECT_EQ(read_file(folder / "plenvik.db.damaged-1"), found);
     EXPECT_FALSE(fs::exists(folder / "plenvik.db.damaged-2"));
@@ -248,9 +273,11 @@ TEST_F(Program, ANoticeOfAGameKeptAsideOutlivesEveryEndUntilItsOk) {
     write_file(folder / "plenvik.db", "This is no database.");
     const auto start_with_notice = [&] {
         ASSERT_NO_FATAL_FAILURE(launch_game());
-        ASSERT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
+        ASSERT_TRUE(desktop.await([&] { return desktop.shows_notice(); }, "a notice"));
     };
-    const auto has_ended = [&] { return eventually([&] { return has_exited(game->id()); }, 100); };
+    const auto has_ended = [&] {
+        return desktop.await([&] { return has_exited(game->id()); }, "the game to end");
+    };
     ASSERT_NO_FATAL_FAILURE(start_with_notice());
     kill(game->id(), SIGTERM);
     EXPECT_TRUE(has_ended()) << "the notice took the request to end";
@@ -264,12 +291,12 @@ TEST_F(Program, ANoticeOfAGameKeptAsideOutlivesEveryEndUntilItsOk) {
     EXPECT_TRUE(has_ended()) << "the notice took the request to close the game's window";
 
     ASSERT_NO_FATAL_FAILURE(start_with_notice());
-    EXPECT_FALSE(eventually([&] { return !desktop.has_window("Hinweis"); }, 100))
+    EXPECT_FALSE(eventually([&] { return !desktop.has_window("Hinweis"); }, std::chrono::seconds(5)))
         << "the notice went by itself";
     // The close button of the notice's own window, as a window manager would pass it on.
     ASSERT_TRUE(desktop.request_close("Hinweis"));
     desktop.place_window(natural_size);
-    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage))) << "the game did not go on";
+    EXPECT_TRUE(desktop.await(desktop.shows(menu.z.stage), "the menu")) << "the game did not go on";
     EXPECT_TRUE(game->end(SIGTERM));
 
     ASSERT_NO_FATAL_FAILURE(start(natural_size));
@@ -280,54 +307,46 @@ TEST_F(Program, ANoticeOfAGameKeptAsideOutlivesEveryEndUntilItsOk) {
 
 TEST_F(Program, ADoubleClickOnTheOkOfANoticeEndsThatNoticeAndNoOther) {
     using namespace std::chrono_literals;
-    fs::create_directories(folder);
     for (const auto apart : {80ms, 200ms, 400ms}) {
         SCOPED_TRACE(apart.count());
-        for (const char* copy : {"plenvik.db.damaged-1", "plenvik.db.damaged-2"}) {
-            write_file(folder / copy, "kept by an earlier run");
-            fs::remove(folder / (std::string(copy) + ".ok"));
-        }
+        keep_copies(3);
         ASSERT_NO_FATAL_FAILURE(launch_game());
-        ASSERT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
+        ASSERT_TRUE(desktop.await([&] { return desktop.shows_notice(); }, "a notice"));
         std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) + 100ms);
+        const std::string first = desktop.notice_picture();
         ASSERT_TRUE(desktop.click_notice({260, 217}, 2, apart));
-        ASSERT_TRUE(eventually([&] { return fs::exists(folder / "plenvik.db.damaged-1.ok"); }));
-        EXPECT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300))
-            << "the next notice did not show";
-        std::this_thread::sleep_for(1s);
-        EXPECT_TRUE(desktop.has_window("Hinweis")) << "the second click ended the next notice";
-        EXPECT_FALSE(fs::exists(folder / "plenvik.db.damaged-2.ok"));
+        ASSERT_TRUE(desktop.await([&] { return confirmed(1); }, "the OK of the first notice"));
+        ASSERT_TRUE(desktop.await_notice_gone(first)) << "the next notice did not show";
+        // Where the second click had ended the next notice, the OK that follows would end the third.
+        ASSERT_TRUE(desktop.press_ok());
+        EXPECT_TRUE(confirmed(2));
+        EXPECT_FALSE(confirmed(3)) << "the second click ended the next notice";
         game->end(SIGTERM);
     }
 }
 
 TEST_F(Program, AReturnHeldDownEndsTheNoticeThatItWasPressedOnAndNoOther) {
     using namespace std::chrono_literals;
-    fs::create_directories(folder);
-    const auto confirmed = [&](int copy) {
-        return fs::exists(folder / ("plenvik.db.damaged-" + std::to_string(copy) + ".ok"));
-    };
     for (const auto held : {2s, 4s}) {
         SCOPED_TRACE(held.count());
-        for (int copy = 1; copy <= 3; ++copy) {
-            const std::string name = "plenvik.db.damaged-" + std::to_string(copy);
-            write_file(folder / name, "kept by an earlier run");
-            fs::remove(folder / (name + ".ok"));
-        }
+        keep_copies(3);
         ASSERT_NO_FATAL_FAILURE(launch_game());
-        ASSERT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
+        ASSERT_TRUE(desktop.await([&] { return desktop.shows_notice(); }, "a notice"));
         std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) + 100ms);
+        const std::string first = desktop.notice_picture();
         desktop.hold_key("Return", held);
-        ASSERT_TRUE(eventually([&] { return confirmed(1); })) << "the press did not end the first notice";
-        EXPECT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
-        EXPECT_FALSE(confirmed(2)) << "the key held down ended the next notice";
+        ASSERT_TRUE(desktop.await([&] { return confirmed(1); }, "the OK of the first notice"))
+            << "the press did not end the first notice";
+        ASSERT_TRUE(desktop.await_notice_gone(first)) << "the next notice did not show";
 
-        // A press of its own ends the notice that shows, once that notice has shown its moment.
+        // A press of its own ends the notice that shows, once that notice has shown its moment; where the key
+        // held down had ended the next notice, this press would end the third.
         std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) + 100ms);
+        const std::string second = desktop.notice_picture();
         desktop.hold_key("Return", 50ms);
-        EXPECT_TRUE(eventually([&] { return confirmed(2); })) << "a new press did not end the next notice";
-        EXPECT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300));
-        EXPECT_FALSE(confirmed(3));
+        ASSERT_TRUE(desktop.await_notice_gone(second)) << "a new press did not end the next notice";
+        EXPECT_TRUE(confirmed(2));
+        EXPECT_FALSE(confirmed(3)) << "the key held down ended the next notice";
         game->end(SIGTERM);
     }
 }
@@ -336,11 +355,7 @@ TEST_F(Program, ManyNoticesInARowEachEndAtTheirOkAndTheGameGoesOn) {
     // Each notice's window goes as its OK is taken, while the X server may still hold a message to it, so
     // that end is tried many times over.
     constexpr int notices = 20;
-    fs::create_directories(folder);
-    const auto copy = [&](int number) { return folder / ("plenvik.db.damaged-" + std::to_string(number)); };
-    for (int number = 1; number <= notices; ++number) {
-        write_file(copy(number), "kept by an earlier run");
-    }
+    keep_copies(notices);
     const auto last_words = [&] {
         game->end(SIGTERM);
         std::string said;
@@ -351,17 +366,13 @@ TEST_F(Program, ManyNoticesInARowEachEndAtTheirOkAndTheGameGoesOn) {
     };
     ASSERT_NO_FATAL_FAILURE(launch_game());
     for (int number = 1; number <= notices; ++number) {
-        ASSERT_TRUE(eventually([&] { return desktop.shows_notice(); }, 300))
-            << "no notice " << number << ", and the game said:\n"
-            << last_words();
-        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read + 100));
-        ASSERT_TRUE(desktop.click_notice({260, 217}));
-        ASSERT_TRUE(eventually([&] { return fs::exists(copy(number).string() + ".ok"); }))
-            << "no OK for notice " << number << ", and the game said:\n"
-            << last_words();
+        ASSERT_TRUE(desktop.press_ok()) << "at notice " << number << ", and the game said:\n" << last_words();
+        ASSERT_TRUE(confirmed(number)) << "no OK for notice " << number << ", and the game said:\n"
+                                       << last_words();
+        EXPECT_FALSE(confirmed(number + 1)) << "the OK of notice " << number << " ended the next one too";
     }
     desktop.place_window(natural_size);
-    EXPECT_TRUE(eventually(desktop.shows(menu.z.stage))) << last_words();
+    EXPECT_TRUE(desktop.await(desktop.shows(menu.z.stage), "the menu")) << last_words();
     EXPECT_TRUE(game->end(SIGTERM));
 }
 

@@ -137,7 +137,10 @@ void add_menu_looks(Looks& looks) {
         looks.emplace(button.picture, menu_button(row++));
     }
     looks["_fenster_einstellungen_android"] = looks["_fenster_einstellungen"] = settings_window;
-    looks["_fenster_lat_tit"] = looks["_fenster_beenden"] = looks["_fenster_rl_lokal"] = text_window;
+    for (const char* name :
+         {"_fenster_lat_tit", "_fenster_beenden", "_fenster_beenden_ungespeichert", "_fenster_rl_lokal"}) {
+        looks[name] = text_window;
+    }
     looks["_fenster_rangliste"] = leaderboard;
     looks["fenster_info"] = window_panel;
     looks["fenster_einstellungen"] = settings_panel;

@@ -22,16 +22,23 @@ std::string key_file_of(const std::filesystem::path& database_file) {
 }
 
 /// Without its key the board stays closed: a new key would give the player a second row beside the first.
-constexpr std::string_view wait_for_the_key =
-    " Ein neuer Schlüssel gäbe dir einen zweiten Eintrag, deshalb bleibt die Rangliste ohne den richtigen "
-    "Schlüssel geschlossen. Hast du eine Sicherung des Schlüssels, lege sie in diesen Ordner zurück:";
+/// Without a backup, only a new board opens again, which has none of the old one's rows; its journals go
+/// along, since one left without its board keeps the new one closed.
+std::string wait_for_the_key(const std::string& key_file) {
+    return " Ein neuer Schlüssel gäbe dir einen zweiten Eintrag, deshalb bleibt die Rangliste ohne den "
+           "richtigen Schlüssel geschlossen. Hast du eine Sicherung des Schlüssels, lege sie zurück. Hast du "
+           "keine, lege alle Dateien, deren Name mit " +
+           std::filesystem::path(key_file).stem().string() +
+           " beginnt, in einen anderen Ordner: Dann beginnt eine neue Rangliste, der alle Einträge der alten "
+           "fehlen. Die Dateien liegen in diesem Ordner:";
+}
 
 /// What is wrong with the key, and what the player can do, up to the folder; empty if the key is not the
 /// trouble.
 std::string key_trouble(const std::exception& error, const std::string& key_file) {
     if (const auto* refused = dynamic_cast<const KeyRefused*>(&error)) {
         const bool other_key = refused->reason() == KeyRefused::Reason::other_key;
-        return std::string(other_key ? "passt nicht zu ihr." : "fehlt.") + std::string(wait_for_the_key);
+        return std::string(other_key ? "passt nicht zu ihr." : "fehlt.") + wait_for_the_key(key_file);
     }
     const auto* unusable = dynamic_cast<const KeyFileUnusable*>(&error);
     if (unusable == nullptr) {
@@ -43,11 +50,11 @@ std::string key_trouble(const std::exception& error, const std::string& key_file
                    "mit dem Befehl „chmod 600 " +
                    key_file + "“ in diesem Ordner:";
         case KeyFileUnusable::Fault::not_a_key:
-            return "ist unvollständig oder beschädigt." + std::string(wait_for_the_key);
+            return "ist unvollständig oder beschädigt." + wait_for_the_key(key_file);
         case KeyFileUnusable::Fault::not_a_regular_file:
-            return "ist keine normale Datei." + std::string(wait_for_the_key);
+            return "ist keine normale Datei." + wait_for_the_key(key_file);
         case KeyFileUnusable::Fault::link_to_nowhere:
-            return "verweist auf eine Datei, die es nicht gibt." + std::string(wait_for_the_key);
+            return "verweist auf eine Datei, die es nicht gibt." + wait_for_the_key(key_file);
         case KeyFileUnusable::Fault::cannot_be_read:
             return "lässt sich nicht lesen. Er liegt in diesem Ordner:";
     }
@@ -95,8 +102,9 @@ std::string files_trouble(const std::exception& error, const std::filesystem::pa
     }
     if (dynamic_cast<const leaderboard::ForeignSchema*>(&error) != nullptr) {
         if (const std::string journal = journal_not_fitting(board); !journal.empty()) {
-            return "neben " + board.filename().string() + " liegt ein Journal, das nicht zu ihr passt." +
-                   put_journal_aside(journal) + std::string(its_files_lie);
+            return "neben " + board.filename().string() + " liegt " + journal +
+                   ", eine Datei, die nicht zu ihr gehört." + put_journal_aside(journal) +
+                   std::string(its_files_lie);
         }
         return board.filename().string() +
                " ist die Datenbank eines anderen Programms. Benenne sie um, dann beginnt eine neue "
@@ -254,11 +262,13 @@ void LocalClient::move_damaged_aside() {
              aside.parent_path());
     } catch (const DatabaseError& cannot) {
         const std::filesystem::path board = resolved(database_file_);
-        tell("Die Rangliste ist beschädigt und lässt sich nicht umbenennen, denn " +
-                 why_not_saved(cannot, board) +
-                 ". Bis das gelingt, bleibt sie unverändert, und es beginnt keine neue." +
-                 std::string(its_files_lie),
-             board.parent_path());
+        tell(
+            "Die Rangliste ist beschädigt. Plenvik würde sie umbenennen und eine neue beginnen, doch das "
+            "gelingt nicht, denn " +
+                why_not_saved(cannot, board) +
+                ". Bis es gelingt, bleibt sie unverändert, und es beginnt keine neue." +
+                std::string(its_files_lie),
+            board.parent_path());
     }
 }
 

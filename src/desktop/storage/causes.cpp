@@ -1,5 +1,6 @@
 #include "desktop/storage/causes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -38,14 +39,23 @@ bool is_a_full_disk(const std::exception& error) {
     return is(error, DatabaseError::Kind::full_disk) || means_a_full_disk(system_cause(error));
 }
 
+/// The characters of a path as the player counts them: a letter with an accent is one, though UTF-8 gives it
+/// two bytes or more.
+std::size_t characters_in(const std::string& path) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        path, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U; }));
+}
+
 /// What is too long of the file's path: the whole, or its name in its folder.
 std::string too_long(const std::filesystem::path& file) {
     const bool the_path = file.string().size() > longest_database_path();
-    const std::size_t length = the_path ? file.string().size() : file.filename().string().size();
+    const std::string too_long = the_path ? file.string() : file.filename().string();
     const std::size_t longest =
         the_path ? longest_database_path() : longest_database_name(file.parent_path());
-    return std::string(the_path ? "der Pfad" : "der Name") + " der Datei ist mit " + std::to_string(length) +
-           " Zeichen zu lang (erlaubt sind höchstens " + std::to_string(longest) + ")";
+    return std::string(the_path ? "der Pfad" : "der Name") + " ist mit " +
+           std::to_string(characters_in(too_long)) + " Zeichen zu lang (er belegt " +
+           std::to_string(too_long.size()) + " Bytes, erlaubt sind höchstens " + std::to_string(longest) +
+           ")";
 }
 
 /// What lies in the place of the file or its journal, if it is not a regular file: a named pipe, say, which
@@ -95,9 +105,13 @@ std::string why_not_written(const std::exception& error, std::string_view subjec
     }
 }
 
-std::string why_not_saved(const std::exception& error, const std::filesystem::path& file) {
+std::string why_not_saved(const std::exception& error, const std::filesystem::path& file,
+                          std::string_view folder) {
     const std::string name = file.filename().string();
-    std::string cause = why_not_written(error, name);
+    // A file that is not there yet cannot be what is write-protected: its folder is.
+    std::error_code unknown;
+    std::string cause = why_not_written(
+        error, std::filesystem::exists(std::filesystem::symlink_status(file, unknown)) ? name : folder);
     // Where the system said only that a write failed, or that one may not write, the folder may be the cause.
     const DatabaseError* database = database_error(error);
     const bool a_cause_of_its_own = database != nullptr && database->kind() != DatabaseError::Kind::failed &&
@@ -106,10 +120,15 @@ std::string why_not_saved(const std::exception& error, const std::filesystem::pa
         return cause;
     }
     // SQLite may name another cause, or none, where the folder refuses the journal, as a folder made
-    // immutable does.
-    for (const std::filesystem::path& part : {file.parent_path(), file}) {
+    // immutable does; or it names the file where only a journal of it is write-protected.
+    if (faccessat(AT_FDCWD, file.parent_path().c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        return std::string(folder) + " ist schreibgeschützt";
+    }
+    for (const std::string_view suffix :
+         {std::string_view(), journal::wal, journal::index, journal::rollback}) {
+        const std::string part = file.string() + std::string(suffix);
         if (faccessat(AT_FDCWD, part.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-            return (part == file ? name : std::string("der Ordner")) + " ist schreibgeschützt";
+            return name + std::string(suffix) + " ist schreibgeschützt";
         }
     }
     return cause;

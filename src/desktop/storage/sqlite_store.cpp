@@ -65,11 +65,17 @@ void write_record(Database& database, const Record& record) {
     }
 }
 
-/// Some damage only hides rows. The game would take the rest for the whole, and save it over them.
+/// Some damage only hides rows. The game would take the rest for the whole, and save it over them. A record
+/// that is no table, such as a view, reads but can never be saved into: such a file is no stored game either.
 void check_integrity(Database& database, const std::filesystem::path& file) {
     Statement verdict = database.query("PRAGMA integrity_check");
     if (!verdict.step() || verdict.text(0) != "ok") {
         throw DatabaseError(DatabaseError::Kind::damaged, file, "integrity check failed");
+    }
+    if (Statement record = database.query("SELECT type FROM sqlite_schema WHERE name = 'record'");
+        record.step() && record.text(0) != "table") {
+        throw DatabaseError(DatabaseError::Kind::damaged, file,
+                            "record is a " + record.text(0) + ", not a table");
     }
 }
 
@@ -82,6 +88,19 @@ bool loads_whole_alone(const std::filesystem::path& file) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+/// The journals that lie beside a copy, as the player finds them: empty where there are none.
+std::string journals_beside(const std::filesystem::path& copy) {
+    std::string names;
+    for (const std::string_view suffix : journal::all) {
+        const std::filesystem::path journal = copy.string() + std::string(suffix);
+        std::error_code unknown;
+        if (std::filesystem::exists(std::filesystem::symlink_status(journal, unknown))) {
+            names += (names.empty() ? "" : " und ") + journal.filename().string();
+        }
+    }
+    return names.empty() ? names : " (daneben " + names + ")";
 }
 
 /// A damaged file that cannot be moved aside, and so stays where it is.
@@ -108,7 +127,7 @@ std::filesystem::path past_damage(const std::filesystem::path& file, Access acce
             throw StaysDamaged(cannot.cause());
         }
         std::cerr << "Plenvik: Die Datei des Spielstands ist beschädigt und heißt jetzt " << aside
-                  << "; ihre Journale liegen unter demselben Namen daneben.\n";
+                  << journals_beside(aside) << ".\n";
         access();
         return aside;
     }
@@ -123,14 +142,16 @@ public:
 };
 
 /// Why a save failed, in a few words for the player that follow "denn"; the details go to standard error.
-std::string in_words(const std::exception& error, const std::filesystem::path& file) {
+/// `folder` is what the folder is called: where it is not shown below, it has to say whose it is.
+std::string in_words(const std::exception& error, const std::filesystem::path& file,
+                     std::string_view folder = "der Ordner") {
     if (dynamic_cast<const GameNotLoaded*>(&error) != nullptr) {
         return error.what();
     }
     if (dynamic_cast<const StoreInUse*>(&error) != nullptr) {
         return "ein zweites Plenvik benutzt ihn";
     }
-    return why_not_saved(error, file);
+    return why_not_saved(error, file, folder);
 }
 
 /// Why the record could not be loaded at the start, in a few words for the player that follow "denn".
@@ -154,9 +175,10 @@ bool same_bytes(const std::filesystem::path& one, const std::filesystem::path& o
     }
 }
 
-/// The end of every notice of a copy: the player is to find it by its name in the folder shown below.
+/// The end of every notice of a copy: the player is to find it, and each journal kept with it, by its name
+/// in the folder shown below.
 std::string where_it_lies(const std::filesystem::path& copy) {
-    return " als " + copy.filename().string() + " in diesem Ordner:";
+    return " als " + copy.filename().string() + journals_beside(copy) + " in diesem Ordner:";
 }
 
 /// The end of every notice of a stored game that is left as it was found, up to the folder shown below.
@@ -173,8 +195,8 @@ const SqliteStore::Telling SqliteStore::damaged_now{
     "Der Spielstand war beschädigt, deshalb beginnst du mit einem neuen.",
     "Der alte Spielstand liegt unverändert"};
 const SqliteStore::Telling SqliteStore::journal_not_fitting{
-    "Neben dem Spielstand lag ein Journal, das nicht zu ihm passt, deshalb beginnst du mit einem neuen.",
-    "Der alte Spielstand liegt mit diesem Journal unverändert"};
+    "Neben dem Spielstand lag eine Datei, die nicht zu ihm gehörte, deshalb beginnst du mit einem neuen.",
+    "Der alte Spielstand liegt mit dieser Datei unverändert"};
 const SqliteStore::Telling SqliteStore::damaged_in_play{
     "Die Datei des Spielstands wurde während des Spiels beschädigt. Dein Spiel geht weiter und wird neu "
     "gespeichert.",
@@ -182,6 +204,9 @@ const SqliteStore::Telling SqliteStore::damaged_in_play{
 const SqliteStore::Telling SqliteStore::read_in_part_now{
     "Der Spielstand ließ sich nur zum Teil lesen. Was sich nicht lesen ließ, steht wieder auf dem "
     "Anfangswert.",
+    "Eine unveränderte Kopie des Spielstands liegt"};
+const SqliteStore::Telling SqliteStore::none_read_now{
+    "Vom Spielstand ließ sich nichts lesen, deshalb beginnst du mit einem neuen.",
     "Eine unveränderte Kopie des Spielstands liegt"};
 const SqliteStore::Telling SqliteStore::kept_earlier{
     "Ein früherer Spielstand war beschädigt oder ließ sich nur zum Teil lesen.",
@@ -203,7 +228,13 @@ SqliteStore::SqliteStore(const std::filesystem::path& folder)
     }
     for (const std::filesystem::path& copy : kept_.unconfirmed()) {
         const Telling& now = journal_does_not_fit_ ? journal_not_fitting : damaged_now;
-        tell_of_copy(copy, copy == moved ? now : kept_earlier);
+        if (copy == moved) {
+            tell_of_copy(copy, now);
+        } else if (same_bytes(copy, file_)) {
+            found_again_.push_back(copy);
+        } else {
+            tell_of_copy(copy, kept_earlier);
+        }
     }
 }
 
@@ -228,14 +259,18 @@ Record SqliteStore::load() {
 }
 
 void SqliteStore::flush(const Record& record) {
-    if (record == saved_ && trouble_.empty()) {
+    // A game found again that this run took whole after all: its copy is still one kept earlier.
+    for (const std::filesystem::path& copy : std::exchange(found_again_, {})) {
+        tell_of_copy(copy, kept_earlier);
+    }
+    if ((record == saved_ && trouble_.empty()) || load_failed_) {
         return;
     }
     try {
         claim_folder();
         // A save finds its file anew: one that is gone has nothing left to copy.
         if (keep_found_ && leads_to_a_file(file_)) {
-            tell_of_copy(copy_found(), read_in_part_now);
+            tell_of_copy(copy_found(), *found_telling_);
         }
         keep_found_ = false;
         if (const std::filesystem::path moved = past_damage(file_, [&] { write(record); }); !moved.empty()) {
@@ -248,9 +283,9 @@ void SqliteStore::flush(const Record& record) {
     }
 }
 
-void SqliteStore::keep_aside() {
+void SqliteStore::keep_aside(Taken taken) {
     if (!saved_.empty()) {
-        keep_found();
+        keep_found(taken == Taken::nothing ? none_read_now : read_in_part_now);
     }
 }
 
@@ -279,18 +314,21 @@ bool SqliteStore::confirm(const Notice& notice) {
     return notice.copy.empty() || KeptCopies::confirm(notice.copy);
 }
 
-void SqliteStore::keep_found() {
+void SqliteStore::keep_found(const Telling& telling) {
     if (std::exchange(found_kept_, true)) {
         return;
     }
     keep_found_ = true;
+    found_telling_ = &telling;
     try {
-        tell_of_copy(copy_found(), read_in_part_now);
+        tell_of_copy(copy_found(), telling);
     } catch (const std::exception& error) {
         // Each flush tries again, and saves nothing until a copy is made.
         notices_.push_back(
-            {"Der Spielstand ließ sich nur zum Teil lesen und lässt sich nicht kopieren, denn " +
-                 in_words(error, file_) + '.' + stays_where_it_is("Bis eine Kopie gelingt,"),
+            {"Der Spielstand ließ sich nicht ganz lesen. Bevor Plenvik ihn ersetzt, legt es "
+             "eine unveränderte Kopie davon an, doch das gelingt nicht, denn " +
+                 in_words(error, file_) + ". Plenvik versucht es bei jedem Speichern wieder." +
+                 stays_where_it_is("Bis eine Kopie gelingt,"),
              file_.parent_path().string()});
     }
 }
@@ -306,8 +344,8 @@ std::filesystem::path SqliteStore::copy_found() {
     }
     std::filesystem::path copy = copy_aside(file_);
     keep_found_ = false;
-    std::cerr << "Plenvik: Der Spielstand ließ sich nicht ganz lesen; eine Kopie, wie er war, liegt jetzt in "
-              << copy << ".\n";
+    std::cerr << "Plenvik: Der Spielstand ließ sich nicht ganz lesen; eine unveränderte Kopie liegt jetzt in "
+              << copy << journals_beside(copy) << ".\n";
     return copy;
 }
 
@@ -343,7 +381,7 @@ void SqliteStore::cannot_read(const std::exception& error) {
         std::error_code unknown;
         notices_.push_back({std::filesystem::exists(file_, unknown)
                                 ? "Der Spielstand lässt sich nicht laden, denn " + why_not_read(error) + '.' +
-                                      stays_where_it_is("Solange der Ordner so heißt,")
+                                      stays_where_it_is("Solange sein Pfad so lang ist,")
                                 : "Plenvik kann keinen Spielstand speichern, denn " + why_not_read(error) +
                                       ". Der Spielstand gehört in diesen Ordner:",
                             folder});
@@ -357,14 +395,23 @@ void SqliteStore::cannot_read(const std::exception& error) {
     }
     if (dynamic_cast<const StaysDamaged*>(&error) != nullptr) {
         // A damaged file is moved aside once it can be, and then this run saves.
-        notices_.push_back({"Der Spielstand ist beschädigt und lässt sich nicht umbenennen, denn " +
-                                in_words(error, file_) + '.' + stays_where_it_is("Bis das gelingt,"),
-                            folder});
+        notices_.push_back(
+            {"Der Spielstand ist beschädigt. Plenvik würde ihn umbenennen und mit einem neuen "
+             "beginnen, doch das gelingt nicht, denn " +
+                 in_words(error, file_) + ". Plenvik versucht es bei jedem Speichern wieder." +
+                 stays_where_it_is("Bis es gelingt,"),
+             folder});
         return;
     }
-    notices_.push_back({"Der Spielstand lässt sich nicht laden, denn " + why_not_loaded(error) + '.' +
-                            stays_where_it_is("Bis zum nächsten Start"),
-                        folder});
+    // Nothing in this run can tell whether the game would load now: it is left alone until the next start.
+    load_failed_ = true;
+    trouble_ = "Der Spielstand wird nicht gespeichert, denn er ließ sich beim Start nicht laden.";
+    notices_.push_back(
+        {"Der Spielstand lässt sich nicht laden, denn " + why_not_loaded(error) +
+             ". Er bleibt unverändert, und bis du Plenvik beendest, spielst du ein neues Spiel, "
+             "das nicht gespeichert wird. Der nächste Start versucht wieder, ihn zu laden. Er "
+             "liegt in diesem Ordner:",
+         folder});
 }
 
 void SqliteStore::read() {
@@ -391,7 +438,7 @@ void SqliteStore::read() {
     // Not known to load whole, they are kept as the bytes found, journals and all, before SQLite may write a
     // journal into the file or remove it.
     if (rows_not_taken) {
-        keep_found();
+        keep_found(none_read_now);
         return;
     }
     // Known whole: now SQLite may write its journal into it. This takes the file's lock, as the look does
@@ -430,7 +477,9 @@ void SqliteStore::report_trouble(std::string_view consequence, const std::except
         std::cerr << "Plenvik: Der Spielstand " << file_ << ' ' << consequence << " (" << cause.what()
                   << ").\n";
     }
-    trouble_ = "Der Spielstand wird nicht gespeichert, denn " + in_words(cause, file_) + ".";
+    // The plate shows no folder: it names whose folder it is.
+    trouble_ = "Der Spielstand wird nicht gespeichert, denn " +
+               in_words(cause, file_, "der Ordner des Spielstands") + ".";
 }
 
 }  // namespace plenvik

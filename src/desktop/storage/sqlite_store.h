@@ -46,7 +46,9 @@ public:
     void flush(const Record& record) override;
 
     /// Copies the file as it was found aside, and tells where, before it is replaced.
-    void keep_aside() override;
+    void keep_aside(Taken taken) override;
+
+    bool saves() const override { return trouble_.empty(); }
 
     /// The next notice, each once a run: where a stored game is kept aside, for each copy whose OK the player
     /// has not given; or why this run saves nothing. A copy is looked for again as its notice is taken, so
@@ -74,6 +76,7 @@ private:
     static const Telling journal_not_fitting;
     static const Telling damaged_in_play;
     static const Telling read_in_part_now;
+    static const Telling none_read_now;
     static const Telling kept_earlier;
 
     void claim_folder();
@@ -81,7 +84,7 @@ private:
     void cannot_read(const std::exception& error);
     void read();
     void write(const Record& record);
-    void keep_found();
+    void keep_found(const Telling& telling);
     std::filesystem::path copy_found();
     void tell_of_copy(const std::filesystem::path& copy, const Telling& telling);
     void report_trouble(std::string_view consequence, const std::exception& cause);
@@ -94,6 +97,11 @@ private:
     bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
     bool keep_found_ = false;   ///< The file as it was found is to be copied aside before it is replaced.
     bool found_kept_ = false;   ///< It has been copied aside, or is to be.
+    const Telling* found_telling_ = &read_in_part_now;  ///< How the copy of the file as it was found is told.
+    /// Copies that hold the very game found now: an earlier run copied it and ended before its first save.
+    /// They are told as this run finds again that it cannot take the game whole, or else at the first save.
+    std::vector<std::filesystem::path> found_again_;
+    bool load_failed_ = false;  ///< A game lies there that could not be loaded: this run saves nothing.
     bool journal_does_not_fit_ =
         false;  ///< The file found damaged at the start is whole without its journals.
     std::set<std::filesystem::path> told_;
