@@ -22,6 +22,8 @@
 #include "database/files.h"
 #include "desktop/storage/data_folder.h"
 #include "desktop/storage/sqlite_store.h"
+#include "storage/killed_renames.h"
+#include "support/child_process.h"
 #include "support/small_disk.h"
 #include "support/synced_folders.h"
 #include "support/temp_folder.h"
@@ -124,16 +126,25 @@ protected:
         SqliteStore(folder).take_notices();
     }
     auto error_lines() const { return std::ranges::count(errors.str(), '\n'); }
-    /// The write-ahead log of another program's database, as it lies while that program writes; returns it.
-    std::string put_another_programs_journal_beside() const {
-        Database other(temp.path() / "other.db", std::chrono::seconds(0));
-        other.execute("PRAGMA journal_mode = WAL");
-        other.execute("PRAGMA wal_autocheckpoint = 0");
+    /// A journal of another program's database, as it lies while that program writes, put beside the game:
+    /// its write-ahead log, or its hot rollback journal. Returns it.
+    std::string put_another_programs_journal_beside(std::string_view suffix = journal::wal) const {
+        const fs::path other_file = temp.path() / "other.db";
+        Database other(other_file, std::chrono::seconds(0));
+        if (suffix == journal::wal) {
+            other.execute("PRAGMA journal_mode = WAL");
+            other.execute("PRAGMA wal_autocheckpoint = 0");
+        }
         other.execute("CREATE TABLE player (x)");
-        other.execute("INSERT INTO player VALUES (1)");
-        fs::remove(folder / "plenvik.db-wal");
-        fs::copy_file(temp.path() / "other.db-wal", folder / "plenvik.db-wal");
-        return read_file(folder / "plenvik.db-wal");
+        other.execute("INSERT INTO player VALUES (1), (2), (3)");
+        if (suffix == journal::rollback) {
+            other.execute("BEGIN");
+            other.execute("UPDATE player SET x = x + 1");
+        }
+        const fs::path journal = file.string() + std::string(suffix);
+        fs::remove(journal);
+        fs::copy_file(other_file.string() + std::string(suffix), journal);
+        return read_file(journal);
     }
 
     const Record old_game{{"coins", 12193.0}, {"vol", 0.1}, {"feld_xe", "001"}, {"kundenid", ""}};
@@ -269,6 +280,108 @@ TEST_F(StoredGame, AFileMovedAsideTakesItsJournalAlong) {
     write_file(folder / "plenvik.db-journal", "journal");
     EXPECT_EQ(read_file(move_aside(file).string() + "-journal"), "journal");
     EXPECT_FALSE(fs::exists(folder / "plenvik.db-journal"));
+}
+
+/// Runs `step` in a process of its own that ends before its rename number `renames` (from 0), as a kill
+/// would; true if the step ended before that.
+bool ran_whole_before_rename(int renames, const std::function<void()>& step) {
+    std::cout.flush();
+    ChildProcess child([&] {
+        std::cerr.rdbuf(nullptr);
+        end_before_rename(renames);
+        step();
+        std::cout << "whole" << std::endl;
+        _exit(0);
+    });
+    const bool whole = child.read_line() == "whole";
+    child.wait();
+    return whole;
+}
+
+TEST_F(StoredGame, AMoveAsideKilledBeforeAnyRenameIsEndedAtTheNextStartWithNothingLost) {
+    const std::string damaged = "This is no database.";
+    const std::string journal = "its journal";
+    bool whole = false;
+    for (int renames = 0; !whole; ++renames) {
+        SCOPED_TRACE("killed before rename " + std::to_string(renames));
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        write_file(file, damaged);
+        write_file(folder / "plenvik.db-journal", journal);
+        whole = ran_whole_before_rename(renames, [&] { SqliteStore(folder).take_notices(); });
+        SqliteStore store(folder);
+        const std::vector<Notice> notices = store.take_notices();
+        ASSERT_EQ(notices.size(), 1U);
+        EXPECT_EQ(read_file(notices.at(0).copy), damaged);
+        EXPECT_EQ(read_file(notices.at(0).copy.string() + "-journal"), journal);
+        EXPECT_THAT(names_in_folder(), ElementsAre(notices[0].copy.filename(),
+                                                   notices[0].copy.filename().string() + "-journal"));
+    }
+}
+
+TEST_F(StoredGame, ACopyKilledBeforeAnyRenameLeavesNoPartOfItUnderACopysName) {
+    write_file(folder / "plenvik.db-wal", "its log");
+    const std::string game = read_file(file);
+    bool whole = false;
+    for (int renames = 0; !whole; ++renames) {
+        SCOPED_TRACE("killed before rename " + std::to_string(renames));
+        whole = ran_whole_before_rename(renames, [&] { copy_aside(file); });
+        tidy_aside(file);
+        if (whole) {
+            EXPECT_TRUE(read_file(copy(1)) == game);
+            EXPECT_EQ(read_file(copy(1).string() + "-wal"), "its log");
+            EXPECT_THAT(names_in_folder(), ElementsAre("plenvik.db", "plenvik.db-wal", "plenvik.db.damaged-1",
+                                                       "plenvik.db.damaged-1-wal"));
+        } else {
+            EXPECT_THAT(names_in_folder(), ElementsAre("plenvik.db", "plenvik.db-wal"));
+        }
+    }
+}
+
+TEST_F(StoredGame, AJournalLeftWithoutItsCopyMovesNothingAndKeepsItsNumber) {
+    struct Leftover {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> left;
+        int next_copy;
+    };
+    const std::vector<Leftover> leftovers{
+        {"a copy's log and its OK, the copy removed",
+         {"plenvik.db.damaged-1-wal", "plenvik.db.damaged-1.ok"},
+         {"plenvik.db.damaged-1-wal", "plenvik.db.damaged-1.ok"},
+         2},
+        {"a copy's log, the copy and its OK removed",
+         {"plenvik.db.damaged-1-wal"},
+         {"plenvik.db.damaged-1-wal"},
+         2},
+        {"a copy's rollback journal", {"plenvik.db.damaged-4-journal"}, {"plenvik.db.damaged-4-journal"}, 5},
+        {"an earlier version's draft, after its copy's log",
+         {"plenvik.db.damaged-2-wal", "plenvik.db.damaged-2.part"},
+         {},
+         1},
+    };
+    const std::string game = read_file(file);
+    const std::string journal = put_another_programs_journal_beside();
+    fs::remove(folder / "plenvik.db-wal");
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.what);
+        for (const std::string& name : leftover.names) {
+            write_file(folder / name, journal);
+        }
+        {
+            SqliteStore store(folder);
+            EXPECT_EQ(store.load(), old_game);
+            EXPECT_THAT(store.take_notices(), IsEmpty());
+        }
+        EXPECT_TRUE(read_file(file) == game);
+        std::vector<std::string> expected{"other.db", "plenvik.db"};
+        expected.insert(expected.end(), leftover.left.begin(), leftover.left.end());
+        EXPECT_THAT(names_in_folder(), testing::UnorderedElementsAreArray(expected));
+        EXPECT_EQ(name_aside(file), copy(leftover.next_copy));
+        for (const std::string& name : leftover.left) {
+            fs::remove(folder / name);
+        }
+    }
 }
 
 TEST_F(StoredGame, OutlivesDamageAndDeletionDuringPlay) {
@@ -798,16 +911,23 @@ TEST_F(StoredGame, ASecondCopyIsRefused) {
 }
 
 TEST_F(StoredGame, AGameWithAnotherDatabasesJournalIsKeptAsTheBytesFoundAndToldSo) {
-    const std::string game = read_file(file);
-    const std::string journal = put_another_programs_journal_beside();
-    SqliteStore store(folder);
-    EXPECT_EQ(store.load(), Record{});
-    EXPECT_THAT(
-        store.take_notices(),
-        ElementsAre(AllOf(telling(1), Field(&Notice::text, HasSubstr("Neben dem Spielstand lag ein Journal, "
-                                                                     "das nicht zu ihm passt")))));
-    EXPECT_TRUE(read_file(copy(1)) == game) << "the game is not kept as it was found";
-    EXPECT_TRUE(read_file(copy(1).string() + "-wal") == journal) << "its journal is not kept as it was found";
+    for (const std::string_view suffix : journal::holding_rows) {
+        SCOPED_TRACE(suffix);
+        fs::remove_all(folder);
+        SqliteStore(folder).flush(old_game);
+        const std::string game = read_file(file);
+        const std::string journal = put_another_programs_journal_beside(suffix);
+        SqliteStore store(folder);
+        EXPECT_EQ(store.load(), Record{});
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(AllOf(telling(1), Field(&Notice::text, HasSubstr("Neben dem Spielstand lag ein "
+                                                                         "Journal, das nicht zu ihm "
+                                                                         "passt")))));
+        EXPECT_TRUE(read_file(copy(1)) == game) << "the game is not kept as it was found";
+        EXPECT_TRUE(read_file(copy(1).string() + std::string(suffix)) == journal)
+            << "its journal is not kept as it was found";
+    }
 }
 
 TEST_F(StoredGame, AGameBehindALinkIsKeptAsideAndToldWhereTheLinkLeads) {
