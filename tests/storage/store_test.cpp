@@ -136,10 +136,14 @@ protected:
             other.execute("PRAGMA wal_autocheckpoint = 0");
         }
         other.execute("CREATE TABLE player (x)");
-        other.execute("INSERT INTO player VALUES (1), (2), (3)");
+        other.execute(
+            "WITH RECURSIVE row(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM row WHERE n < 20) "
+            "INSERT INTO player SELECT zeroblob(1000) FROM row");
         if (suffix == journal::rollback) {
+            // Spilled from a small cache, so that the journal holds pages and its database is written.
+            other.execute("PRAGMA cache_size = 1");
             other.execute("BEGIN");
-            other.execute("UPDATE player SET x = x + 1");
+            other.execute("UPDATE player SET x = zeroblob(1001)");
         }
         const fs::path journal = file.string() + std::string(suffix);
         fs::remove(journal);
