@@ -493,6 +493,24 @@ TEST(InProcessClient, TellsEveryCauseWithItsFolderAndFindsTheBoardWhereALinkLead
          "ihr passt. Räume rangliste.db-wal beiseite, dann öffnet sich die bisherige Rangliste wieder. Die "
          "Dateien der Rangliste liegen in diesem Ordner:",
          "."},
+        {"another program's hot rollback journal beside it",
+         [](const fs::path& folder) {
+             ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
+             Database other(folder / "other.db", 0s);
+             other.execute("CREATE TABLE player (x)");
+             other.execute(
+                 "WITH RECURSIVE row(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM row WHERE n < 20) "
+                 "INSERT INTO player SELECT zeroblob(1000) FROM row");
+             // Spilled from a small cache, so that the journal holds pages and its database is written.
+             other.execute("PRAGMA cache_size = 1");
+             other.execute("BEGIN");
+             other.execute("UPDATE player SET x = zeroblob(1001)");
+             fs::copy_file(folder / "other.db-journal", folder / "rangliste.db-journal");
+         },
+         "Die Rangliste lässt sich nicht öffnen, denn neben rangliste.db liegt ein Journal, das nicht zu "
+         "ihr passt. Räume rangliste.db-journal beiseite, dann öffnet sich die bisherige Rangliste wieder. "
+         "Die Dateien der Rangliste liegen in diesem Ordner:",
+         "."},
         {"a journal that is a link to a file elsewhere",
          [](const fs::path& folder) {
              ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
@@ -547,6 +565,23 @@ TEST(InProcessClient, TellsADamagedBoardThatCannotBeMovedAsideAsSuch) {
         "schreibgeschützt. Bis das gelingt, bleibt sie unverändert, und es beginnt keine neue. Die Dateien "
         "der Rangliste liegen in diesem Ordner:");
     EXPECT_EQ(read_file(folder / "rangliste.db"), "This is no database.");
+}
+
+TEST(InProcessClient, FinishesAMoveOfTheBoardThatAKillCutOffBeforeItOpensIt) {
+    namespace fs = std::filesystem;
+    const TempFolder folder;
+    ASSERT_THAT(open_board_once(folder.path()).replies, ElementsAre(StartsWith(own_row)));
+    // As a kill leaves a board found damaged once it has passed, with its log, into the move's folder.
+    const fs::path moving = folder.path() / "rangliste.db.damaged-1.moving";
+    fs::create_directory(moving);
+    write_file(folder.path() / "rangliste.db-wal", "its log");
+    write_file(folder.path() / "rangliste.db", "This is no database.");
+    fs::rename(folder.path() / "rangliste.db-wal", moving / "rangliste.db.damaged-1-wal");
+    fs::rename(folder.path() / "rangliste.db", moving / "rangliste.db.damaged-1");
+    EXPECT_THAT(open_board_once(folder.path()).replies, ElementsAre(StartsWith(own_row)));
+    EXPECT_FALSE(fs::exists(moving));
+    EXPECT_EQ(read_file(folder.path() / "rangliste.db.damaged-1"), "This is no database.");
+    EXPECT_EQ(read_file(folder.path() / "rangliste.db.damaged-1-wal"), "its log");
 }
 
 /// Runs `work` in a thread of its own, and returns whether it ended within a few seconds. Should it wait on
