@@ -463,6 +463,54 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
     EXPECT_EQ(next_start(), new_game);
 }
 
+TEST_F(StoredGame, AGamePutInPlaceDuringPlayIsKeptAsideAndToldBeforeTheNextSaveGoesOverIt) {
+    const fs::path data = folder / "data";
+    const fs::path game = data / "plenvik.db";
+    const Record another_game{{"logo_view", 0.0}, {"coins", 9999900.0}};
+    SqliteStore(folder / "another").flush(another_game);
+    const std::string another = read_file(folder / "another/plenvik.db");
+    std::string put;  // What is put in place.
+    const std::vector<std::pair<const char*, std::function<void()>>> puttings{
+        {"copied over it", [&] { write_file(game, put = another); }},
+        {"moved over it, a file that holds the very game",
+         [&] {
+             fs::copy_file(game, folder / "incoming");
+             fs::rename(folder / "incoming", game);
+             put = read_file(game);
+         }},
+        {"moved over it",
+         [&] {
+             write_file(folder / "incoming", put = another);
+             fs::rename(folder / "incoming", game);
+         }},
+        {"in a data folder put in place of its own",
+         [&] {
+             fs::rename(data, folder / "data before");
+             fs::create_directory(data);
+             write_file(game, put = another);
+         }},
+    };
+    for (const auto& [how, put_in_place] : puttings) {
+        SCOPED_TRACE(how);
+        fs::remove_all(data);
+        fs::remove_all(folder / "data before");
+        {
+            SqliteStore store(data);
+            store.flush(old_game);
+            store.take_notices();
+            put_in_place();
+            store.flush(new_game);
+            const std::vector<Notice> notices = store.take_notices();
+            ASSERT_EQ(notices.size(), 1U);
+            EXPECT_THAT(notices[0].text,
+                        HasSubstr("ein anderer Spielstand an die Stelle deines Spielstands"));
+            EXPECT_TRUE(read_file(notices[0].copy) == put) << "what was put in place is not kept";
+            EXPECT_EQ(store.trouble(), "");
+        }
+        EXPECT_EQ(SqliteStore(data).load(), new_game);
+    }
+}
+
 TEST_F(StoredGame, AFolderWhosePathIsTooLongForTheFileIsNamedWithThatCause) {
     while (folder.string().size() < 1'209) {
         folder /= std::string(std::min<std::size_t>(99, 1'208 - folder.string().size()), 'x');

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "database/aside.h"
 #include "database/database.h"
 #include "database/files.h"
@@ -70,6 +72,13 @@ void check_integrity(Database& database) {
     Statement verdict = database.query("PRAGMA integrity_check");
     if (!verdict.step() || verdict.text(0) != "ok") {
         throw DatabaseDamaged("integrity check failed");
+    }
+}
+
+/// A record that is no table, such as a view, can be read but not written: the save would find it damaged.
+void check_record_is_a_table(Database& database) {
+    if (database.query("SELECT 1 FROM sqlite_schema WHERE name = 'record' AND type <> 'table'").step()) {
+        throw DatabaseDamaged("record is no table");
     }
 }
 
@@ -179,6 +188,11 @@ const SqliteStore::Telling SqliteStore::read_in_part_now{
     "Der Spielstand ließ sich nur zum Teil lesen. Was sich nicht lesen ließ, steht wieder auf dem "
     "Anfangswert.",
     "Eine unveränderte Kopie des Spielstands liegt"};
+const SqliteStore::Telling SqliteStore::put_in_place{
+    "Während des Spiels wurde ein anderer Spielstand an die Stelle deines Spielstands gelegt. Dein Spiel "
+    "geht "
+    "weiter und wird gespeichert.",
+    "Der andere Spielstand liegt unverändert"};
 const SqliteStore::Telling SqliteStore::kept_earlier{
     "Ein früherer Spielstand war beschädigt oder ließ sich nur zum Teil lesen.",
     "Der frühere Spielstand liegt unverändert"};
@@ -324,7 +338,7 @@ void SqliteStore::claim_folder() {
     if (lock_.held()) {
         return;
     }
-    may_replace_ = false;  // Without the lock, anyone may have saved a game here.
+    // Without the lock, anyone may have saved a game here: a save finds out whether it is still this run's.
     create_private_folder(file_.parent_path());
     if (!lock_.try_lock()) {
         throw StoreInUse();
@@ -391,31 +405,61 @@ void SqliteStore::read() {
     // not.
     Database database(file_, patience_at_start);
     saved_ = read_record(database);
-    may_replace_ = !saved_.empty();
+    if (!saved_.empty()) {
+        ours_ = stamp();
+    }
 }
 
 void SqliteStore::write(const Record& record) {
     check_path_length(file_);
-    // A game that this run has not loaded, or one beside which a journal has come that no save of this run
-    // left, is looked at first: opened to write, it would take that journal in.
-    if ((!may_replace_ || journal_beside(file_)) && std::filesystem::exists(file_)) {
+    // A game that this run has not loaded or saved as it is now, or one beside which a journal has come that
+    // no save of this run left, is looked at first: opened to write, it would take that journal in.
+    if (const std::optional<Stamp> found = stamp(); found && (found != ours_ || journal_beside(file_))) {
         Database look(file_, patience_in_play, Database::Opening::to_look);
         check_integrity(look);
-        if (!read_record(look).empty() && !may_replace_) {
-            throw GameNotLoaded();
+        check_record_is_a_table(look);
+        if (const Record there = read_record(look); !there.empty() && !is_ours(*found, there)) {
+            if (!ours_) {
+                throw GameNotLoaded();
+            }
+            // Another game was put in its place during play: it is kept as it was found before it is
+            // replaced.
+            const std::filesystem::path copy = copy_aside(file_);
+            std::cerr << "Plenvik: An die Stelle des Spielstands " << file_
+                      << " wurde ein anderer gelegt; er liegt jetzt unverändert in " << copy << ".\n";
+            tell_of_copy(copy, put_in_place);
         }
     }
-    // A connection of its own for each write sees the file as it is now: writable again, deleted, damaged.
-    // It keeps the rollback journal, because a write-ahead log cannot be opened on a read-only disk.
-    Database database(file_, patience_in_play);
-    database.execute("PRAGMA synchronous = EXTRA");
-    Transaction transaction(database);
-    if (!may_replace_ && !read_record(database).empty()) {
-        throw GameNotLoaded();
+    {
+        // A connection of its own for each write sees the file as it is now: writable again, deleted,
+        // damaged. It keeps the rollback journal, because a write-ahead log cannot be opened on a read-only
+        // disk.
+        Database database(file_, patience_in_play);
+        database.execute("PRAGMA synchronous = EXTRA");
+        Transaction transaction(database);
+        if (!ours_ && !read_record(database).empty()) {
+            throw GameNotLoaded();
+        }
+        write_record(database, record);
+        transaction.commit();
     }
-    may_replace_ = true;
-    write_record(database, record);
-    transaction.commit();
+    ours_ = stamp();
+}
+
+std::optional<SqliteStore::Stamp> SqliteStore::stamp() const {
+    struct stat status {};
+    if (stat(file_.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    constexpr std::intmax_t nanoseconds_a_second = 1'000'000'000;
+    return Stamp{status.st_dev, status.st_ino, status.st_size,
+                 status.st_mtim.tv_sec * nanoseconds_a_second + status.st_mtim.tv_nsec};
+}
+
+/// The file is the one that this run loaded or last saved, and holds what it left there: a save cut short by
+/// a full disk, say, may have changed its bytes, but not its game.
+bool SqliteStore::is_ours(const Stamp& found, const Record& found_record) const {
+    return ours_ && found.is_of_the_same_file_as(*ours_) && found_record == saved_;
 }
 
 void SqliteStore::report_trouble(std::string_view consequence, const std::exception& cause) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -75,6 +76,23 @@ private:
     static const Telling damaged_in_play;
     static const Telling read_in_part_now;
     static const Telling kept_earlier;
+    static const Telling put_in_place;
+
+    /// What tells the file under the name from one put in its place, and from itself changed by another.
+    struct Stamp {
+        std::uintmax_t device = 0;
+        std::uintmax_t inode = 0;
+        std::intmax_t size = 0;
+        std::intmax_t modified = 0;  ///< In nanoseconds.
+
+        bool is_of_the_same_file_as(const Stamp& other) const {
+            return device == other.device && inode == other.inode;
+        }
+        bool operator==(const Stamp&) const = default;
+    };
+    /// The stamp of the file under the name now; none where nothing is there.
+    std::optional<Stamp> stamp() const;
+    bool is_ours(const Stamp& found, const Record& found_record) const;
 
     void claim_folder();
     void resolve();
@@ -91,9 +109,10 @@ private:
     FileLock lock_;                   ///< On the folder, so that it holds while files in it are renamed.
     KeptCopies kept_;
     Record saved_;
-    bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
-    bool keep_found_ = false;   ///< The file as it was found is to be copied aside before it is replaced.
-    bool found_kept_ = false;   ///< It has been copied aside, or is to be.
+    /// The file that this run loaded or last saved, as it left it; none before it did either.
+    std::optional<Stamp> ours_;
+    bool keep_found_ = false;  ///< The file as it was found is to be copied aside before it is replaced.
+    bool found_kept_ = false;  ///< It has been copied aside, or is to be.
     bool journal_does_not_fit_ =
         false;  ///< The file found damaged at the start is whole without its journals.
     std::set<std::filesystem::path> told_;
