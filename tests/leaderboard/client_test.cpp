@@ -235,13 +235,16 @@ TEST(InProcessClient, AnswersOnceItsDatabaseCanBeHad) {
 
     std::filesystem::create_directory(folder);
     write_file(folder / "rangliste.db", "This is no database.");
+    write_file(folder / "rangliste.db-journal", "its journal");
     EXPECT_EQ(asker.client().take_notice(), std::nullopt) << "a board that could not be had yet is no news";
     EXPECT_THAT(ask(page_request(10)), IsEmpty());
     EXPECT_EQ(read_file(folder / "rangliste.db.damaged-1"), "This is no database.");
+    EXPECT_EQ(read_file(folder / "rangliste.db.damaged-1-journal"), "its journal");
     const auto notice = asker.client().take_notice();
     ASSERT_TRUE(notice) << "a board moved aside is the player's news";
     EXPECT_THAT(notice->text, HasSubstr("beschädigt"));
-    EXPECT_THAT(notice->text, HasSubstr(" rangliste.db.damaged-1 "));
+    EXPECT_THAT(notice->text,
+                HasSubstr(" rangliste.db.damaged-1 mit rangliste.db.damaged-1-journal in diesem "));
     EXPECT_EQ(notice->place, folder.string());
 
     EXPECT_THAT(ask(page_request(10)), ElementsAre(StartsWith("daten=1%3BAndroid100000")));

@@ -656,7 +656,7 @@ TEST_F(StoredGame, AnOkLostCanOnlyBringItsNoticeBackAndOneThatCannotBeKeptSaysSo
     };
     std::optional<Permissions> read_only;
     std::optional<FullDisk> full;
-    const std::vector<Befalling> befallings{
+    std::vector<Befalling> befallings{
         // An empty file needs no room beyond its name, so that even a limit of 0 bytes keeps it.
         {"no byte may be written", [&] { full.emplace(0); }, [&] { full.reset(); }, "", false},
         {"the folder is read-only", [&] { read_only.emplace(folder, fs::perms{0444}); },
@@ -664,6 +664,19 @@ TEST_F(StoredGame, AnOkLostCanOnlyBringItsNoticeBackAndOneThatCannotBeKeptSaysSo
         {"the OK is removed after it was given", [] {}, [&] { fs::remove(copy(1).string() + ".ok"); }, "",
          true},
     };
+    // Only an empty regular file is an OK: what else has its name is none, and keeps one from being given.
+    const fs::path ok = copy(1).string() + ".ok";
+    const std::string not_an_ok = "plenvik.db.damaged-1.ok liegt schon da und ist keine leere Datei";
+    const auto remove_ok = [&] { fs::remove(ok); };
+    befallings.insert(
+        befallings.end(),
+        {
+            {"a folder has the OK's name", [&] { fs::create_directory(ok); }, remove_ok, not_an_ok, true},
+            {"a link to nowhere has it", [&] { fs::create_symlink(folder / "nothing", ok); }, remove_ok,
+             not_an_ok, true},
+            {"a named pipe has it", [&] { mkfifo(ok.c_str(), 0600); }, remove_ok, not_an_ok, true},
+            {"a file that is not empty has it", [&] { write_file(ok, "ok"); }, remove_ok, not_an_ok, true},
+        });
     for (const Befalling& befalling : befallings) {
         SCOPED_TRACE(befalling.name);
         damage_and_start();
@@ -971,11 +984,15 @@ TEST_F(StoredGame, AGameWithAnotherDatabasesJournalIsKeptAsTheBytesFoundAndToldS
         const std::string journal = put_another_programs_journal_beside(suffix);
         SqliteStore store(folder);
         EXPECT_EQ(store.load(), Record{});
+        // The notice names every file kept, the journal too.
         EXPECT_THAT(
             store.take_notices(),
-            ElementsAre(AllOf(telling(1), Field(&Notice::text, HasSubstr("Neben dem Spielstand lag ein "
-                                                                         "Journal, das nicht zu ihm "
-                                                                         "passt")))));
+            ElementsAre(
+                AllOf(telling(1),
+                      Field(&Notice::text, HasSubstr("Neben dem Spielstand lag ein Journal, das nicht zu ihm "
+                                                     "passt")),
+                      Field(&Notice::text, HasSubstr(" als plenvik.db.damaged-1 mit plenvik.db.damaged-1" +
+                                                     std::string(suffix) + " in diesem Ordner:")))));
         EXPECT_TRUE(read_file(copy(1)) == game) << "the game is not kept as it was found";
         EXPECT_TRUE(read_file(copy(1).string() + std::string(suffix)) == journal)
             << "its journal is not kept as it was found";

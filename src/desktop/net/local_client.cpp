@@ -8,6 +8,7 @@
 #include "database/file_lock.h"
 #include "database/files.h"
 #include "desktop/storage/causes.h"
+#include "desktop/storage/kept_copies.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
 #include "leaderboard/text.h"
@@ -287,7 +288,7 @@ bool LocalClient::put_damaged_aside() {
     try {
         const std::filesystem::path aside = move_aside(board);
         tell("Die Rangliste war beschädigt, deshalb beginnt eine neue. Die alte liegt unverändert als " +
-                 aside.filename().string() + " in diesem Ordner:",
+                 KeptCopies::names_kept(aside) + " in diesem Ordner:",
              aside.parent_path());
     } catch (const std::filesystem::filesystem_error& cannot) {
         tell("Die Rangliste ist beschädigt und lässt sich nicht umbenennen, denn " +

@@ -141,8 +141,24 @@ std::vector<fs::path> KeptCopies::unconfirmed() const {
 }
 
 bool KeptCopies::is_confirmed(const fs::path& copy) {
-    std::error_code unknown;
-    return fs::exists(fs::symlink_status(ok_of(copy), unknown));
+    struct stat ok {};
+    return lstat(ok_of(copy).c_str(), &ok) == 0 && S_ISREG(ok.st_mode) && ok.st_size == 0;
+}
+
+std::string KeptCopies::names_kept(const fs::path& copy) {
+    std::vector<std::string> journals;
+    for (const std::string_view suffix : {journal::rollback, journal::wal, journal::index}) {
+        std::error_code unknown;
+        if (const fs::path journal = copy.string() + std::string(suffix);
+            fs::exists(fs::symlink_status(journal, unknown))) {
+            journals.push_back(journal.filename().string());
+        }
+    }
+    std::string names = copy.filename().string();
+    for (std::size_t each = 0; each < journals.size(); ++each) {
+        names += (each == 0 ? " mit " : each + 1 == journals.size() ? " und " : ", ") + journals[each];
+    }
+    return names;
 }
 
 bool KeptCopies::confirm(const fs::path& copy) {
@@ -162,6 +178,10 @@ bool KeptCopies::confirm(const fs::path& copy) {
 }
 
 std::string KeptCopies::why_an_ok_would_be_lost(const fs::path& copy) {
+    if (std::error_code unknown;
+        fs::exists(fs::symlink_status(ok_of(copy), unknown)) && !is_confirmed(copy)) {
+        return ok_of(copy).filename().string() + " liegt schon da und ist keine leere Datei";
+    }
     const fs::path folder = copy.parent_path();
     // A file without a name tries what an OK needs, and leaves nothing behind.
     if (const Descriptor trial(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)); trial) {

@@ -159,9 +159,10 @@ bool same_bytes(const std::filesystem::path& one, const std::filesystem::path& o
     }
 }
 
-/// The end of every notice of a copy: the player is to find it by its name in the folder shown below.
+/// The end of every notice of a copy: the player is to find it, and each journal kept with it, by its name in
+/// the folder shown below.
 std::string where_it_lies(const std::filesystem::path& copy) {
-    return " als " + copy.filename().string() + " in diesem Ordner:";
+    return " als " + KeptCopies::names_kept(copy) + " in diesem Ordner:";
 }
 
 /// The end of every notice of a stored game that is left as it was found, up to the folder shown below.
