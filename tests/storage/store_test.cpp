@@ -511,6 +511,26 @@ TEST_F(StoredGame, AGamePutInPlaceDuringPlayIsKeptAsideAndToldBeforeTheNextSaveG
     }
 }
 
+TEST_F(StoredGame, ALinkIntoAFolderThatIsNotThereIsToldWithWhatToDoAndSavingResumesOnceItIs) {
+    const fs::path drive = folder / "drive not mounted";
+    fs::remove(file);
+    fs::create_symlink(drive / "plenvik.db", file);
+    const std::string what_is_so = "plenvik.db verweist in den Ordner " + drive.string() +
+                                   ", den es nicht gibt. Lege ihn an, oder entferne den Verweis plenvik.db";
+    {
+        SqliteStore store(folder);
+        EXPECT_THAT(store.take_notices(),
+                    ElementsAre(in_folder("Plenvik kann keinen Spielstand speichern, denn " + what_is_so +
+                                          ". Der Verweis liegt in diesem Ordner:")));
+        store.flush(new_game);
+        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert, denn " + what_is_so + ".");
+        fs::create_directory(drive);
+        store.flush(new_game);
+        EXPECT_EQ(store.trouble(), "");
+    }
+    EXPECT_EQ(next_start(), new_game);
+}
+
 TEST_F(StoredGame, AFolderWhosePathIsTooLongForTheFileIsNamedWithThatCause) {
     while (folder.string().size() < 1'209) {
         folder /= std::string(std::min<std::size_t>(99, 1'208 - folder.string().size()), 'x');
@@ -786,6 +806,17 @@ TEST_F(StoredGame, TheOksOfBothEarlierVersionsAreTakenOverOnce) {
             }
         }
     }
+}
+
+TEST_F(StoredGame, ADamagedFileOfOksOfAnEarlierVersionIsKeptAsideAndItsCopiesAreToldAgain) {
+    write_file(copy(1), "kept by an earlier run");
+    const std::string damaged = "SQLite format 3" + std::string(4096, '\x5a');
+    write_file(folder / "hinweise.db", damaged);
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(copies_told(SqliteStore(folder).take_notices()), std::vector{copy(1)}) << start;
+    }
+    EXPECT_FALSE(fs::exists(folder / "hinweise.db"));
+    EXPECT_TRUE(read_file(folder / "hinweise.db.damaged-1") == damaged) << "it is not kept as it was";
 }
 
 TEST_F(StoredGame, AGameNotReadWholeIsCopiedBeforeItsNoticeNamesItAndFoundAgainNeedsOneOk) {

@@ -115,9 +115,16 @@ void KeptCopies::take_over_earlier_oks() const {
         std::vector<fs::path> copies = unconfirmed();
         confirmed = confirmed_earlier(database, copies);
     } catch (const DatabaseDamaged& error) {
-        // It takes no more OKs either: each copy is told once more.
-        std::cerr << "Plenvik: " << record << " ist beschädigt (" << error.what()
-                  << "); die Hinweise auf die aufbewahrten Spielstände kommen wieder.\n";
+        // It takes no more OKs either: each copy is told once more. It is kept, as every damaged file is.
+        try {
+            std::cerr << "Plenvik: " << record << " ist beschädigt (" << error.what() << ") und heißt jetzt "
+                      << move_aside(record)
+                      << "; die Hinweise auf die aufbewahrten Spielstände kommen wieder.\n";
+        } catch (const fs::filesystem_error& cannot) {
+            std::cerr << "Plenvik: " << record << " ist beschädigt und lässt sich nicht umbenennen ("
+                      << cannot.code().message() << "); der nächste Start versucht es wieder.\n";
+        }
+        return;
     } catch (const std::exception& error) {
         std::cerr << "Plenvik: " << record << " lässt sich nicht lesen (" << error.what()
                   << "); der nächste Start versucht es wieder.\n";

@@ -128,9 +128,21 @@ public:
               "in der Datei liegt jetzt ein anderer Spielstand, den Plenvik nicht geladen hat") {}
 };
 
+/// plenvik.db is a link into a folder that is not there, a drive not mounted say: no game can be saved there
+/// until it is.
+class LinksIntoNoFolder : public std::runtime_error {
+public:
+    LinksIntoNoFolder(const std::filesystem::path& as_named, const std::filesystem::path& file)
+        : std::runtime_error(as_named.filename().string() + " verweist in den Ordner " +
+                             file.parent_path().string() +
+                             ", den es nicht gibt. Lege ihn an, oder entferne den " + "Verweis " +
+                             as_named.filename().string()) {}
+};
+
 /// Why a save failed, in a few words for the player that follow "denn"; the details go to standard error.
 std::string in_words(const std::exception& error, const std::filesystem::path& file) {
-    if (dynamic_cast<const GameNotLoaded*>(&error) != nullptr) {
+    if (dynamic_cast<const GameNotLoaded*>(&error) != nullptr ||
+        dynamic_cast<const LinksIntoNoFolder*>(&error) != nullptr) {
         return error.what();
     }
     if (dynamic_cast<const StoreInUse*>(&error) != nullptr) {
@@ -360,6 +372,12 @@ void SqliteStore::cannot_read(const std::exception& error) {
                             folder});
         return;
     }
+    if (dynamic_cast<const LinksIntoNoFolder*>(&error) != nullptr) {
+        notices_.push_back({"Plenvik kann keinen Spielstand speichern, denn " + std::string(error.what()) +
+                                ". Der Verweis liegt in diesem Ordner:",
+                            as_named_.parent_path().string()});
+        return;
+    }
     // Where there is no file, this run saves once it can, and there is no game to lose.
     std::error_code unknown;
     const std::filesystem::file_status found = std::filesystem::symlink_status(file_, unknown);
@@ -378,8 +396,16 @@ void SqliteStore::cannot_read(const std::exception& error) {
                         folder});
 }
 
+void SqliteStore::check_folder_is_there() const {
+    std::error_code unknown;
+    if (file_ != as_named_ && !std::filesystem::is_directory(file_.parent_path(), unknown)) {
+        throw LinksIntoNoFolder(as_named_, file_);
+    }
+}
+
 void SqliteStore::read() {
     check_path_length(file_);
+    check_folder_is_there();
     if (!std::filesystem::exists(file_)) {
         return;
     }
@@ -413,6 +439,7 @@ void SqliteStore::read() {
 
 void SqliteStore::write(const Record& record) {
     check_path_length(file_);
+    check_folder_is_there();
     // A game that this run has not loaded or saved as it is now, or one beside which a journal has come that
     // no save of this run left, is looked at first: opened to write, it would take that journal in.
     if (const std::optional<Stamp> found = stamp(); found && (found != ours_ || journal_beside(file_))) {

@@ -97,6 +97,8 @@ private:
     void claim_folder();
     void resolve();
     void cannot_read(const std::exception& error);
+    /// Throws where the file is behind a link into a folder that is not there.
+    void check_folder_is_there() const;
     void read();
     void write(const Record& record);
     void keep_found();
