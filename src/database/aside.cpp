@@ -74,6 +74,18 @@ std::vector<std::pair<std::filesystem::path, NumberAside>> names_aside(const std
     return names;
 }
 
+/// Removes what a move or a copy makes in its folder, each part and its draft by its name, and then the
+/// folder where nothing else lies in it: what another put there is not for this to remove.
+void remove_folder(const std::filesystem::path& through, const std::filesystem::path& aside) {
+    std::error_code ignored;
+    for (const std::string_view suffix : journal::in_order_of_a_move) {
+        const std::string name = aside.filename().string() + std::string(suffix);
+        std::filesystem::remove(through / name, ignored);
+        std::filesystem::remove(through / (name + std::string(draft_suffix)), ignored);
+    }
+    std::filesystem::remove(through, ignored);
+}
+
 /// The parts that lie in a move's or a copy's folder come out beside it under their names aside, the database
 /// last, so that it is named only with its journals beside it. Then the folder goes.
 void come_out(const std::filesystem::path& through, const std::filesystem::path& aside) {
@@ -87,8 +99,7 @@ void come_out(const std::filesystem::path& through, const std::filesystem::path&
         }
     }
     sync_folder(aside.parent_path());
-    std::error_code ignored;  // What is left are a copy's drafts.
-    std::filesystem::remove_all(through, ignored);
+    remove_folder(through, aside);  // What is left are a copy's drafts.
 }
 
 /// A move cut off by a kill is finished once the database is in its folder, its journals with it; before, the
@@ -121,8 +132,7 @@ void end_copy(const std::filesystem::path& through, const std::filesystem::path&
     if (lies_there(through / aside.filename())) {
         remove_journals_of(aside);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(through, ignored);
+    remove_folder(through, aside);
 }
 
 }  // namespace
