@@ -155,9 +155,7 @@ bool KeptCopies::is_confirmed(const fs::path& copy) {
 std::string KeptCopies::names_kept(const fs::path& copy) {
     std::vector<std::string> journals;
     for (const std::string_view suffix : {journal::rollback, journal::wal, journal::index}) {
-        std::error_code unknown;
-        if (const fs::path journal = copy.string() + std::string(suffix);
-            fs::exists(fs::symlink_status(journal, unknown))) {
+        if (const fs::path journal = copy.string() + std::string(suffix); lies_there(journal)) {
             journals.push_back(journal.filename().string());
         }
     }
@@ -185,8 +183,7 @@ bool KeptCopies::confirm(const fs::path& copy) {
 }
 
 std::string KeptCopies::why_an_ok_would_be_lost(const fs::path& copy) {
-    if (std::error_code unknown;
-        fs::exists(fs::symlink_status(ok_of(copy), unknown)) && !is_confirmed(copy)) {
+    if (lies_there(ok_of(copy)) && !is_confirmed(copy)) {
         return ok_of(copy).filename().string() + " liegt schon da und ist keine leere Datei";
     }
     const fs::path folder = copy.parent_path();
