@@ -23,16 +23,22 @@ NumberAside number_aside(const std::string& name, const std::string& prefix);
 std::filesystem::path name_aside(const std::filesystem::path& file);
 
 /// Gives a closed database and its journals, by the name SQLite opens it by, a name that is not taken, and
-/// returns that name once the renames would survive a crash. Throws DatabaseError.
+/// returns that name once the renames would survive a crash. They pass through a folder named as the name
+/// with ".moving" added, the journals first, and come out of it with the database last. Throws
+/// DatabaseError.
 std::filesystem::path move_aside(const std::filesystem::path& file);
 
 /// Copies a closed database and its journals, as they are, to the name that move_aside would give them, and
-/// returns that name once the copy would survive a crash. No part has its name before it is whole, and the
-/// database comes last. Throws DatabaseError, and then leaves no part of a copy.
+/// returns that name once the copy would survive a crash. Each part is made whole in a folder named as the
+/// copy with ".copying" added, and comes out of it beside the database, which comes last: no part has its
+/// name before the copy is whole. Throws DatabaseError, and then leaves no part of a
+/// copy.
 std::filesystem::path copy_aside(const std::filesystem::path& file);
 
-/// Clears what a copy cut off by a kill left, and ends a move so cut off: a journal put aside without its
-/// database, and a draft.
+/// Ends what a kill cut off, by the names it left alone: a copy whose folder still holds the database's copy
+/// goes, with what came out of it; a move whose folder holds the database is finished, and one that had not
+/// come so far is undone; an earlier version's draft goes, with the journals of its copy. A journal that lies
+/// without its copy is left as it is, and moves nothing.
 void tidy_aside(const std::filesystem::path& file);
 
 }  // namespace plenvik

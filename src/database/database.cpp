@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include "database/files.h"
+
 namespace plenvik {
 namespace {
 
@@ -134,6 +136,33 @@ Database::Database(const DatabaseFile& file, std::chrono::milliseconds patience,
     connection_.reset(connection);  // Even a failed open returns a handle.
     check(result, connection);
     check(sqlite3_busy_timeout(connection, static_cast<int>(patience.count())), connection);
+    if (opening == Opening::to_look && lies_there(file.with(journal::rollback))) {
+        refuse_another_databases_journal(file);
+    }
+}
+
+void Database::refuse_another_databases_journal(const DatabaseFile& file) {
+    // Played back, a journal leaves the file as long as it was when the journal was written, which the header
+    // of its first page tells again. Another database's journal leaves it as long as that database was.
+    Statement pages = query("PRAGMA page_count");
+    Statement page_size = query("PRAGMA page_size");
+    sqlite3_file* played_back = nullptr;
+    sqlite3_int64 length = 0;
+    if (!pages.step() || !page_size.step() ||
+        sqlite3_file_control(connection_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &played_back) !=
+            SQLITE_OK ||
+        played_back == nullptr || played_back->pMethods == nullptr ||
+        played_back->pMethods->xFileSize(played_back, &length) != SQLITE_OK) {
+        return;
+    }
+    if (length != pages.integer(0) * page_size.integer(0)) {
+        throw DatabaseError(DatabaseError::Kind::damaged, file.with(journal::rollback),
+                            file.with(journal::rollback).filename().string() +
+                                " is another database's: played back, it leaves " +
+                                file.path().filename().string() + " " + std::to_string(length) +
+                                " bytes long, where its header counts " + std::to_string(pages.integer(0)) +
+                                " pages of " + std::to_string(page_size.integer(0)));
+    }
 }
 
 void Database::checkpoint_on_close(bool checkpoint) {

@@ -92,6 +92,10 @@ private:
         void operator()(sqlite3* connection) const;
     };
 
+    /// Throws DatabaseError of Kind::damaged where the rollback journal that a look plays back is another
+    /// database's.
+    void refuse_another_databases_journal(const DatabaseFile& file);
+
     /// Where the connection looks, what it reads through. It goes after the connection.
     std::unique_ptr<Look> look_;
     std::unique_ptr<sqlite3, Close> connection_;

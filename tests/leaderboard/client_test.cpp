@@ -235,13 +235,16 @@ TEST(InProcessClient, AnswersOnceItsDatabaseCanBeHad) {
 
     std::filesystem::create_directory(folder);
     write_file(folder / "rangliste.db", "This is no database.");
+    write_file(folder / "rangliste.db-journal", "its journal");
     EXPECT_EQ(asker.client().take_notice(), std::nullopt) << "a board that could not be had yet is no news";
     EXPECT_THAT(ask(page_request(10)), IsEmpty());
     EXPECT_EQ(read_file(folder / "rangliste.db.damaged-1"), "This is no database.");
+    EXPECT_EQ(read_file(folder / "rangliste.db.damaged-1-journal"), "its journal");
     const auto notice = asker.client().take_notice();
     ASSERT_TRUE(notice) << "a board moved aside is the player's news";
     EXPECT_THAT(notice->text, HasSubstr("beschädigt"));
-    EXPECT_THAT(notice->text, HasSubstr(" rangliste.db.damaged-1 "));
+    EXPECT_THAT(notice->text,
+                HasSubstr(" rangliste.db.damaged-1 mit rangliste.db.damaged-1-journal in diesem "));
     EXPECT_EQ(notice->place, folder.string());
 
     EXPECT_THAT(ask(page_request(10)), ElementsAre(StartsWith("daten=1%3BAndroid100000")));
@@ -519,6 +522,25 @@ TEST(InProcessClient, TellsEveryCauseWithItsFolderAndFindsTheBoardWhereALinkLead
          "wieder. Die "
          "Dateien der Rangliste liegen in diesem Ordner:",
          "."},
+        {"another program's hot rollback journal beside it",
+         [](const fs::path& folder) {
+             ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
+             Database other(folder / "other.db", 0s);
+             other.execute("CREATE TABLE player (x)");
+             other.execute(
+                 "WITH RECURSIVE row(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM row WHERE n < 20) "
+                 "INSERT INTO player SELECT zeroblob(1000) FROM row");
+             // Spilled from a small cache, so that the journal holds pages and its database is written.
+             other.execute("PRAGMA cache_size = 1");
+             other.execute("BEGIN");
+             other.execute("UPDATE player SET x = zeroblob(1001)");
+             fs::copy_file(folder / "other.db-journal", folder / "rangliste.db-journal");
+         },
+         "Die Rangliste lässt sich nicht öffnen, denn neben rangliste.db liegt rangliste.db-journal, eine "
+         "Datei, die nicht zu ihr gehört. Räume rangliste.db-journal beiseite, dann öffnet sich die "
+         "bisherige "
+         "Rangliste wieder. Die Dateien der Rangliste liegen in diesem Ordner:",
+         "."},
         {"a journal that is a link to a file elsewhere",
          [](const fs::path& folder) {
              ASSERT_THAT(open_board_once(folder).replies, ElementsAre(StartsWith(own_row)));
@@ -573,6 +595,23 @@ TEST(InProcessClient, TellsADamagedBoardThatCannotBeMovedAsideAsSuch) {
         "nicht, denn der Ordner ist schreibgeschützt. Bis es gelingt, bleibt sie unverändert, und es beginnt "
         "keine neue. Die Dateien der Rangliste liegen in diesem Ordner:");
     EXPECT_EQ(read_file(folder / "rangliste.db"), "This is no database.");
+}
+
+TEST(InProcessClient, FinishesAMoveOfTheBoardThatAKillCutOffBeforeItOpensIt) {
+    namespace fs = std::filesystem;
+    const TempFolder folder;
+    ASSERT_THAT(open_board_once(folder.path()).replies, ElementsAre(StartsWith(own_row)));
+    // As a kill leaves a board found damaged once it has passed, with its log, into the move's folder.
+    const fs::path moving = folder.path() / "rangliste.db.damaged-1.moving";
+    fs::create_directory(moving);
+    write_file(folder.path() / "rangliste.db-wal", "its log");
+    write_file(folder.path() / "rangliste.db", "This is no database.");
+    fs::rename(folder.path() / "rangliste.db-wal", moving / "rangliste.db.damaged-1-wal");
+    fs::rename(folder.path() / "rangliste.db", moving / "rangliste.db.damaged-1");
+    EXPECT_THAT(open_board_once(folder.path()).replies, ElementsAre(StartsWith(own_row)));
+    EXPECT_FALSE(fs::exists(moving));
+    EXPECT_EQ(read_file(folder.path() / "rangliste.db.damaged-1"), "This is no database.");
+    EXPECT_EQ(read_file(folder.path() / "rangliste.db.damaged-1-wal"), "its log");
 }
 
 /// Runs `work` in a thread of its own, and returns whether it ended within a few seconds. Should it wait on

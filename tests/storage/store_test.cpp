@@ -23,6 +23,8 @@
 #include "desktop/storage/causes.h"
 #include "desktop/storage/data_folder.h"
 #include "desktop/storage/sqlite_store.h"
+#include "storage/killed_renames.h"
+#include "support/child_process.h"
 #include "support/small_disk.h"
 #include "support/synced_folders.h"
 #include "support/temp_folder.h"
@@ -132,16 +134,29 @@ protected:
         SqliteStore(folder).take_notices();
     }
     auto error_lines() const { return std::ranges::count(errors.str(), '\n'); }
-    /// The write-ahead log of another program's database, as it lies while that program writes; returns it.
-    std::string put_another_programs_journal_beside() const {
-        Database other(temp.path() / "other.db", std::chrono::seconds(0));
-        other.execute("PRAGMA journal_mode = WAL");
-        other.execute("PRAGMA wal_autocheckpoint = 0");
+    /// A journal of another program's database, as it lies while that program writes, put beside the game:
+    /// its write-ahead log, or its hot rollback journal. Returns it.
+    std::string put_another_programs_journal_beside(std::string_view suffix = journal::wal) const {
+        const fs::path other_file = temp.path() / "other.db";
+        Database other(other_file, std::chrono::seconds(0));
+        if (suffix == journal::wal) {
+            other.execute("PRAGMA journal_mode = WAL");
+            other.execute("PRAGMA wal_autocheckpoint = 0");
+        }
         other.execute("CREATE TABLE player (x)");
-        other.execute("INSERT INTO player VALUES (1)");
-        fs::remove(folder / "plenvik.db-wal");
-        fs::copy_file(temp.path() / "other.db-wal", folder / "plenvik.db-wal");
-        return read_file(folder / "plenvik.db-wal");
+        other.execute(
+            "WITH RECURSIVE row(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM row WHERE n < 20) "
+            "INSERT INTO player SELECT zeroblob(1000) FROM row");
+        if (suffix == journal::rollback) {
+            // Spilled from a small cache, so that the journal holds pages and its database is written.
+            other.execute("PRAGMA cache_size = 1");
+            other.execute("BEGIN");
+            other.execute("UPDATE player SET x = zeroblob(1001)");
+        }
+        const fs::path journal = file.string() + std::string(suffix);
+        fs::remove(journal);
+        fs::copy_file(other_file.string() + std::string(suffix), journal);
+        return read_file(journal);
     }
 
     const Record old_game{{"coins", 12193.0}, {"vol", 0.1}, {"feld_xe", "001"}, {"kundenid", ""}};
@@ -285,6 +300,108 @@ TEST_F(StoredGame, AFileMovedAsideTakesItsJournalAlong) {
     EXPECT_FALSE(fs::exists(folder / "plenvik.db-journal"));
 }
 
+/// Runs `step` in a process of its own that ends before its rename number `renames` (from 0), as a kill
+/// would; true if the step ended before that.
+bool ran_whole_before_rename(int renames, const std::function<void()>& step) {
+    std::cout.flush();
+    ChildProcess child([&] {
+        std::cerr.rdbuf(nullptr);
+        end_before_rename(renames);
+        step();
+        std::cout << "whole" << std::endl;
+        _exit(0);
+    });
+    const bool whole = child.read_line() == "whole";
+    child.wait();
+    return whole;
+}
+
+TEST_F(StoredGame, AMoveAsideKilledBeforeAnyRenameIsEndedAtTheNextStartWithNothingLost) {
+    const std::string damaged = "This is no database.";
+    const std::string journal = "its journal";
+    bool whole = false;
+    for (int renames = 0; !whole; ++renames) {
+        SCOPED_TRACE("killed before rename " + std::to_string(renames));
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        write_file(file, damaged);
+        write_file(folder / "plenvik.db-journal", journal);
+        whole = ran_whole_before_rename(renames, [&] { SqliteStore(folder).take_notices(); });
+        SqliteStore store(folder);
+        const std::vector<Notice> notices = store.take_notices();
+        ASSERT_EQ(notices.size(), 1U);
+        EXPECT_EQ(read_file(notices.at(0).copy), damaged);
+        EXPECT_EQ(read_file(notices.at(0).copy.string() + "-journal"), journal);
+        EXPECT_THAT(names_in_folder(), ElementsAre(notices[0].copy.filename(),
+                                                   notices[0].copy.filename().string() + "-journal"));
+    }
+}
+
+TEST_F(StoredGame, ACopyKilledBeforeAnyRenameLeavesNoPartOfItUnderACopysName) {
+    write_file(folder / "plenvik.db-wal", "its log");
+    const std::string game = read_file(file);
+    bool whole = false;
+    for (int renames = 0; !whole; ++renames) {
+        SCOPED_TRACE("killed before rename " + std::to_string(renames));
+        whole = ran_whole_before_rename(renames, [&] { copy_aside(file); });
+        tidy_aside(file);
+        if (whole) {
+            EXPECT_TRUE(read_file(copy(1)) == game);
+            EXPECT_EQ(read_file(copy(1).string() + "-wal"), "its log");
+            EXPECT_THAT(names_in_folder(), ElementsAre("plenvik.db", "plenvik.db-wal", "plenvik.db.damaged-1",
+                                                       "plenvik.db.damaged-1-wal"));
+        } else {
+            EXPECT_THAT(names_in_folder(), ElementsAre("plenvik.db", "plenvik.db-wal"));
+        }
+    }
+}
+
+TEST_F(StoredGame, AJournalLeftWithoutItsCopyMovesNothingAndKeepsItsNumber) {
+    struct Leftover {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> left;
+        int next_copy;
+    };
+    const std::vector<Leftover> leftovers{
+        {"a copy's log and its OK, the copy removed",
+         {"plenvik.db.damaged-1-wal", "plenvik.db.damaged-1.ok"},
+         {"plenvik.db.damaged-1-wal", "plenvik.db.damaged-1.ok"},
+         2},
+        {"a copy's log, the copy and its OK removed",
+         {"plenvik.db.damaged-1-wal"},
+         {"plenvik.db.damaged-1-wal"},
+         2},
+        {"a copy's rollback journal", {"plenvik.db.damaged-4-journal"}, {"plenvik.db.damaged-4-journal"}, 5},
+        {"an earlier version's draft, after its copy's log",
+         {"plenvik.db.damaged-2-wal", "plenvik.db.damaged-2.part"},
+         {},
+         1},
+    };
+    const std::string game = read_file(file);
+    const std::string journal = put_another_programs_journal_beside();
+    fs::remove(folder / "plenvik.db-wal");
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.what);
+        for (const std::string& name : leftover.names) {
+            write_file(folder / name, journal);
+        }
+        {
+            SqliteStore store(folder);
+            EXPECT_EQ(store.load(), old_game);
+            EXPECT_THAT(store.take_notices(), IsEmpty());
+        }
+        EXPECT_TRUE(read_file(file) == game);
+        std::vector<std::string> expected{"other.db", "plenvik.db"};
+        expected.insert(expected.end(), leftover.left.begin(), leftover.left.end());
+        EXPECT_THAT(names_in_folder(), testing::UnorderedElementsAreArray(expected));
+        EXPECT_EQ(name_aside(file), copy(leftover.next_copy));
+        for (const std::string& name : leftover.left) {
+            fs::remove(folder / name);
+        }
+    }
+}
+
 TEST_F(StoredGame, OutlivesDamageAndDeletionDuringPlay) {
     {
         SqliteStore store(folder);
@@ -365,6 +482,74 @@ TEST_F(StoredGame, IsNeverReplacedByARunThatCouldNotReadIt) {
         store.flush(new_game);
     }
     EXPECT_EQ(read_file(copy(1)), "This is no database.");
+    EXPECT_EQ(next_start(), new_game);
+}
+
+TEST_F(StoredGame, AGamePutInPlaceDuringPlayIsKeptAsideAndToldBeforeTheNextSaveGoesOverIt) {
+    const fs::path data = folder / "data";
+    const fs::path game = data / "plenvik.db";
+    const Record another_game{{"logo_view", 0.0}, {"coins", 9999900.0}};
+    SqliteStore(folder / "another").flush(another_game);
+    const std::string another = read_file(folder / "another/plenvik.db");
+    std::string put;  // What is put in place.
+    const std::vector<std::pair<const char*, std::function<void()>>> puttings{
+        {"copied over it", [&] { write_file(game, put = another); }},
+        {"moved over it, a file that holds the very game",
+         [&] {
+             fs::copy_file(game, folder / "incoming");
+             fs::rename(folder / "incoming", game);
+             put = read_file(game);
+         }},
+        {"moved over it",
+         [&] {
+             write_file(folder / "incoming", put = another);
+             fs::rename(folder / "incoming", game);
+         }},
+        {"in a data folder put in place of its own",
+         [&] {
+             fs::rename(data, folder / "data before");
+             fs::create_directory(data);
+             write_file(game, put = another);
+         }},
+    };
+    for (const auto& [how, put_in_place] : puttings) {
+        SCOPED_TRACE(how);
+        fs::remove_all(data);
+        fs::remove_all(folder / "data before");
+        {
+            SqliteStore store(data);
+            store.flush(old_game);
+            store.take_notices();
+            put_in_place();
+            store.flush(new_game);
+            const std::vector<Notice> notices = store.take_notices();
+            ASSERT_EQ(notices.size(), 1U);
+            EXPECT_THAT(notices[0].text,
+                        HasSubstr("ein anderer Spielstand an die Stelle deines Spielstands"));
+            EXPECT_TRUE(read_file(notices[0].copy) == put) << "what was put in place is not kept";
+            EXPECT_EQ(store.trouble(), "");
+        }
+        EXPECT_EQ(SqliteStore(data).load(), new_game);
+    }
+}
+
+TEST_F(StoredGame, ALinkIntoAFolderThatIsNotThereIsToldWithWhatToDoAndSavingResumesOnceItIs) {
+    const fs::path drive = folder / "drive not mounted";
+    fs::remove(file);
+    fs::create_symlink(drive / "plenvik.db", file);
+    const std::string what_is_so = "plenvik.db verweist in den Ordner " + drive.string() +
+                                   ", den es nicht gibt. Lege ihn an, oder entferne den Verweis plenvik.db";
+    {
+        SqliteStore store(folder);
+        EXPECT_THAT(store.take_notices(),
+                    ElementsAre(in_folder("Plenvik kann keinen Spielstand speichern, denn " + what_is_so +
+                                          ". Der Verweis liegt in diesem Ordner:")));
+        store.flush(new_game);
+        EXPECT_EQ(store.trouble(), "Der Spielstand wird nicht gespeichert, denn " + what_is_so + ".");
+        fs::create_directory(drive);
+        store.flush(new_game);
+        EXPECT_EQ(store.trouble(), "");
+    }
     EXPECT_EQ(next_start(), new_game);
 }
 
@@ -514,7 +699,7 @@ TEST_F(StoredGame, AnOkLostCanOnlyBringItsNoticeBackAndOneThatCannotBeKeptSaysSo
     };
     std::optional<Permissions> read_only;
     std::optional<FullDisk> full;
-    const std::vector<Befalling> befallings{
+    std::vector<Befalling> befallings{
         // An empty file needs no room beyond its name, so that even a limit of 0 bytes keeps it.
         {"no byte may be written", [&] { full.emplace(0); }, [&] { full.reset(); }, "", false},
         {"the folder is read-only", [&] { read_only.emplace(folder, fs::perms{0444}); },
@@ -522,6 +707,19 @@ TEST_F(StoredGame, AnOkLostCanOnlyBringItsNoticeBackAndOneThatCannotBeKeptSaysSo
         {"the OK is removed after it was given", [] {}, [&] { fs::remove(copy(1).string() + ".ok"); }, "",
          true},
     };
+    // Only an empty regular file is an OK: what else has its name is none, and keeps one from being given.
+    const fs::path ok = copy(1).string() + ".ok";
+    const std::string not_an_ok = "plenvik.db.damaged-1.ok liegt schon da und ist keine leere Datei";
+    const auto remove_ok = [&] { fs::remove(ok); };
+    befallings.insert(
+        befallings.end(),
+        {
+            {"a folder has the OK's name", [&] { fs::create_directory(ok); }, remove_ok, not_an_ok, true},
+            {"a link to nowhere has it", [&] { fs::create_symlink(folder / "nothing", ok); }, remove_ok,
+             not_an_ok, true},
+            {"a named pipe has it", [&] { mkfifo(ok.c_str(), 0600); }, remove_ok, not_an_ok, true},
+            {"a file that is not empty has it", [&] { write_file(ok, "ok"); }, remove_ok, not_an_ok, true},
+        });
     for (const Befalling& befalling : befallings) {
         SCOPED_TRACE(befalling.name);
         damage_and_start();
@@ -631,6 +829,17 @@ TEST_F(StoredGame, TheOksOfBothEarlierVersionsAreTakenOverOnce) {
             }
         }
     }
+}
+
+TEST_F(StoredGame, ADamagedFileOfOksOfAnEarlierVersionIsKeptAsideAndItsCopiesAreToldAgain) {
+    write_file(copy(1), "kept by an earlier run");
+    const std::string damaged = "SQLite format 3" + std::string(4096, '\x5a');
+    write_file(folder / "hinweise.db", damaged);
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(copies_told(SqliteStore(folder).take_notices()), std::vector{copy(1)}) << start;
+    }
+    EXPECT_FALSE(fs::exists(folder / "hinweise.db"));
+    EXPECT_TRUE(read_file(folder / "hinweise.db.damaged-1") == damaged) << "it is not kept as it was";
 }
 
 TEST_F(StoredGame, AGameNotReadWholeIsCopiedBeforeItsNoticeNamesItAndFoundAgainNeedsOneOk) {
@@ -826,19 +1035,28 @@ TEST_F(StoredGame, ASecondCopyIsRefused) {
 }
 
 TEST_F(StoredGame, AGameWithAnotherDatabasesJournalIsKeptAsTheBytesFoundAndToldSo) {
-    const std::string game = read_file(file);
-    const std::string journal = put_another_programs_journal_beside();
-    SqliteStore store(folder);
-    EXPECT_EQ(store.load(), Record{});
-    EXPECT_THAT(store.take_notices(),
-                ElementsAre(AllOf(
-                    in_folder("Neben dem Spielstand lag eine Datei, die nicht zu ihm gehörte, deshalb "
-                              "beginnst du mit einem neuen. Der alte Spielstand liegt mit dieser Datei "
-                              "unverändert als plenvik.db.damaged-1 (daneben plenvik.db.damaged-1-wal) in "
-                              "diesem Ordner:"),
-                    Field(&Notice::copy, copy(1)))));
-    EXPECT_TRUE(read_file(copy(1)) == game) << "the game is not kept as it was found";
-    EXPECT_TRUE(read_file(copy(1).string() + "-wal") == journal) << "its journal is not kept as it was found";
+    for (const std::string_view suffix : journal::holding_rows) {
+        SCOPED_TRACE(suffix);
+        fs::remove_all(folder);
+        SqliteStore(folder).flush(old_game);
+        const std::string game = read_file(file);
+        const std::string journal = put_another_programs_journal_beside(suffix);
+        SqliteStore store(folder);
+        EXPECT_EQ(store.load(), Record{});
+        // The notice names every file kept, the journal too.
+        EXPECT_THAT(
+            store.take_notices(),
+            ElementsAre(
+                AllOf(telling(1),
+                      Field(&Notice::text, HasSubstr("Neben dem Spielstand lag eine Datei, die nicht zu ihm "
+                                                     "gehörte, deshalb beginnst du mit einem neuen. Der alte "
+                                                     "Spielstand liegt mit dieser Datei unverändert")),
+                      Field(&Notice::text, HasSubstr(" als plenvik.db.damaged-1 mit plenvik.db.damaged-1" +
+                                                     std::string(suffix) + " in diesem Ordner:")))));
+        EXPECT_TRUE(read_file(copy(1)) == game) << "the game is not kept as it was found";
+        EXPECT_TRUE(read_file(copy(1).string() + std::string(suffix)) == journal)
+            << "its journal is not kept as it was found";
+    }
 }
 
 TEST_F(StoredGame, AGameBehindALinkIsKeptAsideAndToldWhereTheLinkLeads) {

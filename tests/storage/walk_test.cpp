@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include "database/database.h"
+#include "desktop/storage/kept_copies.h"
 #include "desktop/storage/sqlite_store.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
@@ -49,13 +52,17 @@ std::string other_programs(const fs::path& scratch, std::string_view suffix) {
         other.execute("PRAGMA wal_autocheckpoint = 0");
     }
     other.execute("CREATE TABLE player (x)");
-    other.execute("INSERT INTO player VALUES (1), (2)");
+    other.execute(
+        "WITH RECURSIVE row(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM row WHERE n < 20) "
+        "INSERT INTO player SELECT zeroblob(1000) FROM row");
     if (suffix.empty()) {
         return read_file(file);
     }
     if (suffix == "-journal") {
+        // Hot: spilled from a small cache, so that it holds pages and its database is written.
+        other.execute("PRAGMA cache_size = 1");
         other.execute("BEGIN");
-        other.execute("UPDATE player SET x = x + 1");
+        other.execute("UPDATE player SET x = zeroblob(1001)");
     }
     return read_file(file.string() + std::string(suffix));
 }
@@ -70,6 +77,13 @@ std::string own_journal(const fs::path& scratch) {
     return read_file(file.string() + "-journal");
 }
 
+/// A good game of the player's kind, with other values.
+std::string another_game(const fs::path& scratch) {
+    const fs::path folder = scratch / "another";
+    SqliteStore(folder).flush({{"logo_view", 0.0}, {"coins", 9999900.0}});
+    return read_file(folder / "plenvik.db");
+}
+
 struct Contents {
     std::string game;           ///< plenvik.db
     std::string other_db;       ///< another program's database
@@ -77,6 +91,7 @@ struct Contents {
     std::string other_journal;  ///< another program's -journal
     std::string own_journal;    ///< a -journal of the player's game
     std::string earlier_copy;   ///< a copy that an earlier run kept aside
+    std::string another_game;   ///< another good game, put in place of the player's during play
 };
 
 /// What each file of the folder holds before its state befalls it; empty if it is not there.
@@ -92,6 +107,9 @@ std::string usual(const std::string& name, const Contents& contents) {
     }
     if (name == "plenvik.db.damaged-1") {
         return contents.earlier_copy;
+    }
+    if (name == "plenvik.db.damaged-3-wal") {
+        return contents.other_wal;  // Left when its copy was removed.
     }
     return {};
 }
@@ -178,6 +196,8 @@ const std::vector<std::string> files{
     "plenvik.db.damaged-1",
     "plenvik.db.damaged-1-journal",
     "plenvik.db.damaged-2.ok",
+    "plenvik.db.damaged-3-wal",
+    "plenvik.db.damaged-3.ok",
     "hinweise.db",
 };
 
@@ -191,7 +211,8 @@ enum class Moment {
     killed_during_notice,
     killed_after_ok,
     full_disk,
-    read_only_folder
+    read_only_folder,
+    replaced_in_play
 };
 
 const char* name_of(Moment moment) {
@@ -208,6 +229,8 @@ const char* name_of(Moment moment) {
             return "on a full disk";
         case Moment::read_only_folder:
             return "in a write-protected folder";
+        case Moment::replaced_in_play:
+            return "with another game copied over it during play";
     }
     return "";
 }
@@ -252,9 +275,14 @@ public:
             plant_a_copy_cut_off();
         }
 
+        ok_spoiled_ = file_ == "plenvik.db.damaged-2.ok" &&
+                      !KeptCopies::is_confirmed(place_.data / "plenvik.db.damaged-2");
+
         const Run first = start(true);
         check_named_files_are_there(first, "first start");
         check_bytes_kept(first);
+        check_put_in_place_kept(first);
+        check_foreign_journal_kept(first);
         const Run second = start(false);
         check_named_files_are_there(second, "next start");
         check_told_again(first, second);
@@ -277,10 +305,12 @@ private:
                      other_programs(scratch, "-wal"),
                      other_programs(scratch, "-journal"),
                      own_journal(scratch),
-                     noise.substr(0, 1000)};
+                     noise.substr(0, 1000),
+                     another_game(scratch)};
         fs::remove_all(scratch);
         write_file(place_.data / "plenvik.db.damaged-1", contents_.earlier_copy);
         write_file(place_.data / "plenvik.db.damaged-2", contents_.earlier_copy + "2");
+        write_file(place_.data / "plenvik.db.damaged-3-wal", contents_.other_wal);
         SqliteStore store(place_.data);
         for (const Notice& notice : store.take_notices()) {
             if (notice.copy.filename() == "plenvik.db.damaged-2") {
@@ -366,9 +396,13 @@ private:
                         }
                     }
                 }
+                if (moment_ == Moment::replaced_in_play) {
+                    put_another_game_in_place();
+                }
                 if (moment_ != Moment::killed_during_notice) {
                     store.flush(new_game);
                 }
+                std::ranges::move(store.take_notices(), std::back_inserter(run.notices));
             }
         }
         if (limit_before) {
@@ -376,6 +410,57 @@ private:
         }
         fs::permissions(place_.data, fs::perms{0700});
         return run;
+    }
+
+    /// As `cp` does: into the file that the name leads to, where that is a regular file.
+    void put_another_game_in_place() {
+        std::error_code unknown;
+        if (fs::is_regular_file(place_.game(), unknown)) {
+            std::ofstream game(place_.game(), std::ios::binary | std::ios::trunc);
+            put_in_place_ = game && game << contents_.another_game && game.flush();
+        }
+    }
+
+    /// What was put in place during play lies under a name told in that run, or where it was put.
+    void check_put_in_place_kept(const Run& first) {
+        if (!put_in_place_ || read_file(place_.game()) == contents_.another_game) {
+            return;
+        }
+        if (std::ranges::none_of(first.notices, [&](const Notice& notice) {
+                return !notice.copy.empty() && read_file(notice.copy) == contents_.another_game;
+            })) {
+            fail("the game put in place during play was saved over, and no notice names where it is");
+        }
+    }
+
+    /// Another program's journal is never taken in nor deleted: it lies where it was, or with a copy told.
+    void check_foreign_journal_kept(const Run& first) {
+        const std::string name = file_;
+        if (std::string_view(state_.name) != "another program's" || !name.starts_with("plenvik.db-") ||
+            name == "plenvik.db-shm") {
+            return;
+        }
+        const std::string suffix = name.substr(std::string("plenvik.db").size());
+        const std::string bytes = usual(name, contents_).empty() ? "" : read_file_found(suffix);
+        std::error_code unknown;
+        if (bytes.empty() ||
+            (fs::is_regular_file(place_.data / name, unknown) && read_file(place_.data / name) == bytes)) {
+            return;
+        }
+        if (std::ranges::none_of(first.notices, [&](const Notice& notice) {
+                return !notice.copy.empty() && read_file(notice.copy.string() + suffix) == bytes;
+            })) {
+            fail("another program's " + suffix + " is gone, and no notice names where it is");
+        }
+    }
+
+    std::string read_file_found(const std::string& suffix) const {
+        for (const auto& [part, bytes] : found_) {
+            if (part == suffix) {
+                return bytes;
+            }
+        }
+        return {};
     }
 
     void check_named_files_are_there(const Run& run, const char* when) {
@@ -408,7 +493,8 @@ private:
         if (!told) {
             fail("the game was not loaded, and no notice says where it is");
         }
-        if (!kept_as(place_.game())) {
+        // Unless the player put another game in their place.
+        if (!kept_as(place_.game()) && !put_in_place_) {
             fail("the game was not loaded, and its bytes are neither where they were nor under a name told");
         }
     }
@@ -429,6 +515,10 @@ private:
             const bool was_confirmed = confirmed_.contains(copy) || copy.filename() == "plenvik.db.damaged-2";
             if (!was_confirmed && !told.contains(copy)) {
                 fail("copy " + copy.string() + " has had no OK and is not told at the next start");
+            }
+            if (ok_spoiled_ && copy.filename() == "plenvik.db.damaged-2" && !confirmed_.contains(copy) &&
+                !told.contains(copy)) {
+                fail("copy " + copy.string() + " has no OK but a file that is none, and is not told");
             }
             const bool may_come_back = ok_holder_spoiled || (confirmed_.contains(copy) && ok_said_back_);
             if (was_confirmed && told.contains(copy) && !may_come_back) {
@@ -454,6 +544,8 @@ private:
     std::vector<std::pair<std::string, std::string>> found_;
     std::set<fs::path> confirmed_;
     bool ok_said_back_ = false;
+    bool ok_spoiled_ = false;    ///< The OK of copy 2 is no empty regular file.
+    bool put_in_place_ = false;  ///< Another game was copied over the player's during play.
     std::vector<std::string> broken_;
 };
 
@@ -502,7 +594,8 @@ TEST(DataFolder, HoldsItsPromisesWhateverBefallsEachFileAtEachMoment) {
             for (const State& state : states()) {
                 for (const Moment moment :
                      {Moment::between_starts, Moment::killed_while_copying, Moment::killed_during_notice,
-                      Moment::killed_after_ok, Moment::full_disk, Moment::read_only_folder}) {
+                      Moment::killed_after_ok, Moment::full_disk, Moment::read_only_folder,
+                      Moment::replaced_in_play}) {
                     ++cases;
                     for (const std::string& broken : walk(game, file, state, moment)) {
                         ADD_FAILURE() << (game == Game::whole ? "" : "a game not read whole, ") << file
@@ -512,7 +605,7 @@ TEST(DataFolder, HoldsItsPromisesWhateverBefallsEachFileAtEachMoment) {
             }
         }
     }
-    EXPECT_EQ(cases, 2 * 8 * 11 * 6);
+    EXPECT_EQ(cases, 2 * 10 * 11 * 7);
 }
 
 }  // namespace

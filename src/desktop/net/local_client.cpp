@@ -5,8 +5,10 @@
 
 #include "database/aside.h"
 #include "database/database.h"
+#include "database/file_lock.h"
 #include "database/files.h"
 #include "desktop/storage/causes.h"
+#include "desktop/storage/kept_copies.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
 #include "leaderboard/text.h"
@@ -85,6 +87,12 @@ std::string journal_not_fitting(const std::filesystem::path& board) {
     return {};
 }
 
+/// That a journal beside the board does not fit it, up to the folder.
+std::string journal_trouble(const std::filesystem::path& board, const std::string& journal) {
+    return "neben " + board.filename().string() + " liegt " + journal +
+           ", eine Datei, die nicht zu ihr gehört." + put_journal_aside(journal) + std::string(its_files_lie);
+}
+
 /// Why the board's own files cannot serve, up to the folder.
 std::string files_trouble(const std::exception& error, const std::filesystem::path& board) {
     if (dynamic_cast<const leaderboard::DatabaseInUse*>(&error) != nullptr) {
@@ -102,9 +110,7 @@ std::string files_trouble(const std::exception& error, const std::filesystem::pa
     }
     if (dynamic_cast<const leaderboard::ForeignSchema*>(&error) != nullptr) {
         if (const std::string journal = journal_not_fitting(board); !journal.empty()) {
-            return "neben " + board.filename().string() + " liegt " + journal +
-                   ", eine Datei, die nicht zu ihr gehört." + put_journal_aside(journal) +
-                   std::string(its_files_lie);
+            return journal_trouble(board, journal);
         }
         return board.filename().string() +
                " ist die Datenbank eines anderen Programms. Benenne sie um, dann beginnt eine neue "
@@ -228,6 +234,7 @@ void LocalClient::tell(const std::string& text, const std::filesystem::path& fol
 
 leaderboard::Service& LocalClient::service_for(const std::string& url) {
     if (!service_) {
+        tidy_board();
         service_.emplace(database_file_, std::filesystem::path{},
                          new_key_for(database_file_, id_asking(url)));
     }
@@ -240,13 +247,11 @@ leaderboard::Reply LocalClient::answer(const std::string& url) {
     } catch (const DatabaseError& error) {
         if (error.kind() == DatabaseError::Kind::damaged) {
             service_.reset();
-            move_damaged_aside();
+            put_damaged_aside();
             throw;
         }
         // Where the board could not be moved aside either, that it is damaged is the news, not only why.
-        if (dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error) != nullptr &&
-            is_damaged(database_file_)) {
-            move_damaged_aside();
+        if (dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error) != nullptr && put_damaged_aside()) {
             throw DatabaseError(DatabaseError::Kind::damaged, database_file_,
                                 "damaged, in a folder that cannot be written");
         }
@@ -254,14 +259,46 @@ leaderboard::Reply LocalClient::answer(const std::string& url) {
     }
 }
 
-void LocalClient::move_damaged_aside() {
+/// Ends, under the board's lock, what a kill cut off of a move or a copy aside of the board.
+void LocalClient::tidy_board() const {
     try {
-        const std::filesystem::path aside = move_aside(database_file_);
+        const std::filesystem::path board = resolved(database_file_);
+        // A move cut off may have taken the board: the lock's file is then made, and goes again.
+        if (FileLock lock(board, FileLock::Missing::is_made); lock.try_lock()) {
+            tidy_aside(board);
+            if (lock.made_file()) {
+                std::filesystem::remove(board);
+            }
+        }
+    } catch (const std::exception&) {
+        // No board yet, or none that may be opened: the service tells why.
+    }
+}
+
+/// Under the board's lock, so that no service opens it meanwhile: a board found damaged is moved aside, or
+/// told of where that fails, and a journal that does not fit it is told of. False where the board is not
+/// found damaged, or another holds it.
+bool LocalClient::put_damaged_aside() {
+    const std::filesystem::path board = resolved(database_file_);
+    FileLock lock(board);
+    try {
+        if (!lock.try_lock() || !is_damaged(board)) {
+            return false;
+        }
+    } catch (const DatabaseError&) {
+        return false;  // Gone: there is nothing to move.
+    }
+    if (const std::string journal = journal_not_fitting(board); !journal.empty()) {
+        tell("Die Rangliste lässt sich nicht öffnen, denn " + journal_trouble(board, journal),
+             board.parent_path());
+        return true;
+    }
+    try {
+        const std::filesystem::path aside = move_aside(board);
         tell("Die Rangliste war beschädigt, deshalb beginnt eine neue. Die alte liegt unverändert als " +
-                 aside.filename().string() + " in diesem Ordner:",
+                 KeptCopies::names_kept(aside) + " in diesem Ordner:",
              aside.parent_path());
     } catch (const DatabaseError& cannot) {
-        const std::filesystem::path board = resolved(database_file_);
         tell(
             "Die Rangliste ist beschädigt. Plenvik würde sie umbenennen und eine neue beginnen, doch das "
             "gelingt nicht, denn " +
@@ -270,6 +307,7 @@ void LocalClient::move_damaged_aside() {
                 std::string(its_files_lie),
             board.parent_path());
     }
+    return true;
 }
 
 }  // namespace plenvik

@@ -29,7 +29,8 @@ private:
     std::optional<std::string> try_answer(const std::string& url);
     leaderboard::Reply answer(const std::string& url);
     leaderboard::Service& service_for(const std::string& url);
-    void move_damaged_aside();
+    bool put_damaged_aside();
+    void tidy_board() const;
     void tell(const std::string& text, const std::filesystem::path& folder);
 
     std::filesystem::path database_file_;

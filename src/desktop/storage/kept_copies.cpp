@@ -121,9 +121,16 @@ void KeptCopies::take_over_earlier_oks() const {
                       << "); der nächste Start versucht es wieder.\n";
             return;
         }
-        // It takes no more OKs either: each copy is told once more.
-        std::cerr << "Plenvik: " << record << " ist beschädigt (" << error.what()
-                  << "); die Hinweise auf die aufbewahrten Spielstände kommen wieder.\n";
+        // It takes no more OKs either: each copy is told once more. It is kept, as every damaged file is.
+        try {
+            std::cerr << "Plenvik: " << record << " ist beschädigt (" << error.what() << ") und heißt jetzt "
+                      << move_aside(record)
+                      << "; die Hinweise auf die aufbewahrten Spielstände kommen wieder.\n";
+        } catch (const DatabaseError& cannot) {
+            std::cerr << "Plenvik: " << record << " ist beschädigt und lässt sich nicht umbenennen ("
+                      << cannot.cause().message() << "); der nächste Start versucht es wieder.\n";
+        }
+        return;
     }
     if (!std::ranges::all_of(confirmed, confirm)) {
         return;  // The next start tries again.
@@ -143,7 +150,27 @@ std::vector<fs::path> KeptCopies::unconfirmed() const {
 }
 
 bool KeptCopies::is_confirmed(const fs::path& copy) {
-    return lies_there(ok_of(copy));
+    struct stat ok {};
+    return lstat(ok_of(copy).c_str(), &ok) == 0 && S_ISREG(ok.st_mode) && ok.st_size == 0;
+}
+
+std::vector<std::string> KeptCopies::journals_kept(const fs::path& copy) {
+    std::vector<std::string> journals;
+    for (const std::string_view suffix : {journal::rollback, journal::wal, journal::index}) {
+        if (const fs::path journal = copy.string() + std::string(suffix); lies_there(journal)) {
+            journals.push_back(journal.filename().string());
+        }
+    }
+    return journals;
+}
+
+std::string KeptCopies::names_kept(const fs::path& copy) {
+    const std::vector<std::string> journals = journals_kept(copy);
+    std::string names = copy.filename().string();
+    for (std::size_t each = 0; each < journals.size(); ++each) {
+        names += (each == 0 ? " mit " : each + 1 == journals.size() ? " und " : ", ") + journals[each];
+    }
+    return names;
 }
 
 bool KeptCopies::confirm(const fs::path& copy) {
@@ -163,6 +190,9 @@ bool KeptCopies::confirm(const fs::path& copy) {
 }
 
 std::string KeptCopies::why_an_ok_would_be_lost(const fs::path& copy) {
+    if (lies_there(ok_of(copy)) && !is_confirmed(copy)) {
+        return ok_of(copy).filename().string() + " liegt schon da und ist keine leere Datei";
+    }
     const fs::path folder = copy.parent_path();
     // A file without a name tries what an OK needs, and leaves nothing behind.
     if (const Descriptor trial(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)); trial) {

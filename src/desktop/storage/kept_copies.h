@@ -29,7 +29,15 @@ public:
     /// The copies that lie there now and whose OK is not there, the first made first.
     std::vector<std::filesystem::path> unconfirmed() const;
 
+    /// Whether the copy's OK is there: an empty regular file, and nothing else by its name.
     static bool is_confirmed(const std::filesystem::path& copy);
+
+    /// The name of each journal that lies beside the copy under its name, in the order of a move.
+    static std::vector<std::string> journals_kept(const std::filesystem::path& copy);
+
+    /// The copy's name, and that of each journal that lies beside it under its name, as a notice names them
+    /// all: "rangliste.db.damaged-1 mit rangliste.db.damaged-1-wal und rangliste.db.damaged-1-shm".
+    static std::string names_kept(const std::filesystem::path& copy);
 
     /// Makes the OK for the copy, on disk before it returns; false where it cannot, and the notice comes
     /// back.

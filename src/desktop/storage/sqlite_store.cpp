@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "database/aside.h"
 #include "database/database.h"
 #include "database/files.h"
@@ -93,12 +95,8 @@ bool loads_whole_alone(const std::filesystem::path& file) {
 /// The journals that lie beside a copy, as the player finds them: empty where there are none.
 std::string journals_beside(const std::filesystem::path& copy) {
     std::string names;
-    for (const std::string_view suffix : journal::all) {
-        const std::filesystem::path journal = copy.string() + std::string(suffix);
-        std::error_code unknown;
-        if (std::filesystem::exists(std::filesystem::symlink_status(journal, unknown))) {
-            names += (names.empty() ? "" : " und ") + journal.filename().string();
-        }
+    for (const std::string& journal : KeptCopies::journals_kept(copy)) {
+        names += (names.empty() ? "" : " und ") + journal;
     }
     return names.empty() ? names : " (daneben " + names + ")";
 }
@@ -141,11 +139,23 @@ public:
               "in der Datei liegt jetzt ein anderer Spielstand, den Plenvik nicht geladen hat") {}
 };
 
+/// plenvik.db is a link into a folder that is not there, a drive not mounted say: no game can be saved there
+/// until it is.
+class LinksIntoNoFolder : public std::runtime_error {
+public:
+    LinksIntoNoFolder(const std::filesystem::path& as_named, const std::filesystem::path& file)
+        : std::runtime_error(as_named.filename().string() + " verweist in den Ordner " +
+                             file.parent_path().string() +
+                             ", den es nicht gibt. Lege ihn an, oder entferne den " + "Verweis " +
+                             as_named.filename().string()) {}
+};
+
 /// Why a save failed, in a few words for the player that follow "denn"; the details go to standard error.
 /// `folder` is what the folder is called: where it is not shown below, it has to say whose it is.
 std::string in_words(const std::exception& error, const std::filesystem::path& file,
                      std::string_view folder = "der Ordner") {
-    if (dynamic_cast<const GameNotLoaded*>(&error) != nullptr) {
+    if (dynamic_cast<const GameNotLoaded*>(&error) != nullptr ||
+        dynamic_cast<const LinksIntoNoFolder*>(&error) != nullptr) {
         return error.what();
     }
     if (dynamic_cast<const StoreInUse*>(&error) != nullptr) {
@@ -175,10 +185,10 @@ bool same_bytes(const std::filesystem::path& one, const std::filesystem::path& o
     }
 }
 
-/// The end of every notice of a copy: the player is to find it, and each journal kept with it, by its name
-/// in the folder shown below.
+/// The end of every notice of a copy: the player is to find it, and each journal kept with it, by its name in
+/// the folder shown below.
 std::string where_it_lies(const std::filesystem::path& copy) {
-    return " als " + copy.filename().string() + journals_beside(copy) + " in diesem Ordner:";
+    return " als " + KeptCopies::names_kept(copy) + " in diesem Ordner:";
 }
 
 /// The end of every notice of a stored game that is left as it was found, up to the folder shown below.
@@ -208,6 +218,11 @@ const SqliteStore::Telling SqliteStore::read_in_part_now{
 const SqliteStore::Telling SqliteStore::none_read_now{
     "Vom Spielstand ließ sich nichts lesen, deshalb beginnst du mit einem neuen.",
     "Eine unveränderte Kopie des Spielstands liegt"};
+const SqliteStore::Telling SqliteStore::put_in_place{
+    "Während des Spiels wurde ein anderer Spielstand an die Stelle deines Spielstands gelegt. Dein Spiel "
+    "geht "
+    "weiter und wird gespeichert.",
+    "Der andere Spielstand liegt unverändert"};
 const SqliteStore::Telling SqliteStore::kept_earlier{
     "Ein früherer Spielstand war beschädigt oder ließ sich nur zum Teil lesen.",
     "Der frühere Spielstand liegt unverändert"};
@@ -366,7 +381,7 @@ void SqliteStore::claim_folder() {
     if (lock_.held()) {
         return;
     }
-    may_replace_ = false;  // Without the lock, anyone may have saved a game here.
+    // Without the lock, anyone may have saved a game here: a save finds out whether it is still this run's.
     create_private_folder(file_.parent_path());
     if (!lock_.try_lock()) {
         throw StoreInUse();
@@ -385,6 +400,12 @@ void SqliteStore::cannot_read(const std::exception& error) {
                                 : "Plenvik kann keinen Spielstand speichern, denn " + why_not_read(error) +
                                       ". Der Spielstand gehört in diesen Ordner:",
                             folder});
+        return;
+    }
+    if (dynamic_cast<const LinksIntoNoFolder*>(&error) != nullptr) {
+        notices_.push_back({"Plenvik kann keinen Spielstand speichern, denn " + std::string(error.what()) +
+                                ". Der Verweis liegt in diesem Ordner:",
+                            as_named_.parent_path().string()});
         return;
     }
     // Where there is no file, this run saves once it can, and there is no game to lose.
@@ -414,8 +435,16 @@ void SqliteStore::cannot_read(const std::exception& error) {
          folder});
 }
 
+void SqliteStore::check_folder_is_there() const {
+    std::error_code unknown;
+    if (file_ != as_named_ && !std::filesystem::is_directory(file_.parent_path(), unknown)) {
+        throw LinksIntoNoFolder(as_named_, file_);
+    }
+}
+
 void SqliteStore::read() {
     refuse_too_long(file_);
+    check_folder_is_there();
     if (!leads_to_a_file(file_)) {
         return;
     }
@@ -445,31 +474,61 @@ void SqliteStore::read() {
     // not.
     Database database(file_, patience_at_start);
     saved_ = read_record(database);
-    may_replace_ = !saved_.empty();
+    if (!saved_.empty()) {
+        ours_ = stamp();
+    }
 }
 
 void SqliteStore::write(const Record& record) {
     refuse_too_long(file_);
-    // A game that this run has not loaded, or one beside which a journal has come that no save of this run
-    // left, is looked at first: opened to write, it would take that journal in.
-    if ((!may_replace_ || journal_beside(file_)) && leads_to_a_file(file_)) {
+    check_folder_is_there();
+    // A game that this run has not loaded or saved as it is now, or one beside which a journal has come that
+    // no save of this run left, is looked at first: opened to write, it would take that journal in.
+    if (const std::optional<Stamp> found = stamp(); found && (found != ours_ || journal_beside(file_))) {
         Database look(file_, patience_in_play, Database::Opening::to_look);
         check_integrity(look, file_);
-        if (!read_record(look).empty() && !may_replace_) {
-            throw GameNotLoaded();
+        if (const Record there = read_record(look); !there.empty() && !is_ours(*found, there)) {
+            if (!ours_) {
+                throw GameNotLoaded();
+            }
+            // Another game was put in its place during play: it is kept as it was found before it is
+            // replaced.
+            const std::filesystem::path copy = copy_aside(file_);
+            std::cerr << "Plenvik: An die Stelle des Spielstands " << file_
+                      << " wurde ein anderer gelegt; er liegt jetzt unverändert in " << copy << ".\n";
+            tell_of_copy(copy, put_in_place);
         }
     }
-    // A connection of its own for each write sees the file as it is now: writable again, deleted, damaged.
-    // It keeps the rollback journal, because a write-ahead log cannot be opened on a read-only disk.
-    Database database(file_, patience_in_play);
-    database.execute("PRAGMA synchronous = EXTRA");
-    Transaction transaction(database);
-    if (!may_replace_ && !read_record(database).empty()) {
-        throw GameNotLoaded();
+    {
+        // A connection of its own for each write sees the file as it is now: writable again, deleted,
+        // damaged. It keeps the rollback journal, because a write-ahead log cannot be opened on a read-only
+        // disk.
+        Database database(file_, patience_in_play);
+        database.execute("PRAGMA synchronous = EXTRA");
+        Transaction transaction(database);
+        if (!ours_ && !read_record(database).empty()) {
+            throw GameNotLoaded();
+        }
+        write_record(database, record);
+        transaction.commit();
     }
-    may_replace_ = true;
-    write_record(database, record);
-    transaction.commit();
+    ours_ = stamp();
+}
+
+std::optional<SqliteStore::Stamp> SqliteStore::stamp() const {
+    struct stat status {};
+    if (stat(file_.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    constexpr std::intmax_t nanoseconds_a_second = 1'000'000'000;
+    return Stamp{status.st_dev, status.st_ino, status.st_size,
+                 status.st_mtim.tv_sec * nanoseconds_a_second + status.st_mtim.tv_nsec};
+}
+
+/// The file is the one that this run loaded or last saved, and holds what it left there: a save cut short by
+/// a full disk, say, may have changed its bytes, but not its game.
+bool SqliteStore::is_ours(const Stamp& found, const Record& found_record) const {
+    return ours_ && found.is_of_the_same_file_as(*ours_) && found_record == saved_;
 }
 
 void SqliteStore::report_trouble(std::string_view consequence, const std::exception& cause) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -78,10 +79,29 @@ private:
     static const Telling read_in_part_now;
     static const Telling none_read_now;
     static const Telling kept_earlier;
+    static const Telling put_in_place;
+
+    /// What tells the file under the name from one put in its place, and from itself changed by another.
+    struct Stamp {
+        std::uintmax_t device = 0;
+        std::uintmax_t inode = 0;
+        std::intmax_t size = 0;
+        std::intmax_t modified = 0;  ///< In nanoseconds.
+
+        bool is_of_the_same_file_as(const Stamp& other) const {
+            return device == other.device && inode == other.inode;
+        }
+        bool operator==(const Stamp&) const = default;
+    };
+    /// The stamp of the file under the name now; none where nothing is there.
+    std::optional<Stamp> stamp() const;
+    bool is_ours(const Stamp& found, const Record& found_record) const;
 
     void claim_folder();
     void resolve();
     void cannot_read(const std::exception& error);
+    /// Throws where the file is behind a link into a folder that is not there.
+    void check_folder_is_there() const;
     void read();
     void write(const Record& record);
     void keep_found(const Telling& telling);
@@ -94,9 +114,10 @@ private:
     FileLock lock_;                   ///< On the folder, so that it holds while files in it are renamed.
     KeptCopies kept_;
     Record saved_;
-    bool may_replace_ = false;  ///< The record in the file is one that this run loaded or wrote.
-    bool keep_found_ = false;   ///< The file as it was found is to be copied aside before it is replaced.
-    bool found_kept_ = false;   ///< It has been copied aside, or is to be.
+    /// The file that this run loaded or last saved, as it left it; none before it did either.
+    std::optional<Stamp> ours_;
+    bool keep_found_ = false;  ///< The file as it was found is to be copied aside before it is replaced.
+    bool found_kept_ = false;  ///< It has been copied aside, or is to be.
     const Telling* found_telling_ = &read_in_part_now;  ///< How the copy of the file as it was found is told.
     /// Copies that hold the very game found now: an earlier run copied it and ended before its first save.
     /// They are told as this run finds again that it cannot take the game whole, or else at the first save.
