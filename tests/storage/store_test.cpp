@@ -1046,13 +1046,13 @@ TEST_F(StoredGame, AGameWithAnotherDatabasesJournalIsKeptAsTheBytesFoundAndToldS
         // The notice names every file kept, the journal too.
         EXPECT_THAT(
             store.take_notices(),
-            ElementsAre(
-                AllOf(telling(1),
-                      Field(&Notice::text, HasSubstr("Neben dem Spielstand lag eine Datei, die nicht zu ihm "
-                                                     "gehörte, deshalb beginnst du mit einem neuen. Der alte "
-                                                     "Spielstand liegt mit dieser Datei unverändert")),
-                      Field(&Notice::text, HasSubstr(" als plenvik.db.damaged-1 mit plenvik.db.damaged-1" +
-                                                     std::string(suffix) + " in diesem Ordner:")))));
+            ElementsAre(AllOf(
+                telling(1),
+                Field(&Notice::text, HasSubstr("Neben dem Spielstand lag eine Datei, die nicht zu ihm "
+                                               "gehörte, deshalb beginnst du mit einem neuen. Der alte "
+                                               "Spielstand liegt unverändert als plenvik.db.damaged-1 mit")),
+                Field(&Notice::text, HasSubstr(" als plenvik.db.damaged-1 mit plenvik.db.damaged-1" +
+                                               std::string(suffix) + " in diesem Ordner:")))));
         EXPECT_TRUE(read_file(copy(1)) == game) << "the game is not kept as it was found";
         EXPECT_TRUE(read_file(copy(1).string() + std::string(suffix)) == journal)
             << "its journal is not kept as it was found";

@@ -206,7 +206,7 @@ const SqliteStore::Telling SqliteStore::damaged_now{
     "Der alte Spielstand liegt unverändert"};
 const SqliteStore::Telling SqliteStore::journal_not_fitting{
     "Neben dem Spielstand lag eine Datei, die nicht zu ihm gehörte, deshalb beginnst du mit einem neuen.",
-    "Der alte Spielstand liegt mit dieser Datei unverändert"};
+    "Der alte Spielstand liegt unverändert"};
 const SqliteStore::Telling SqliteStore::damaged_in_play{
     "Die Datei des Spielstands wurde während des Spiels beschädigt. Dein Spiel geht weiter und wird neu "
     "gespeichert.",
