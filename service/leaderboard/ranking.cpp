@@ -130,14 +130,16 @@ std::string as_read_with_journal(const DatabaseFile& file) {
 }  // namespace
 
 // No waiting for a lock: inside the game that would hold up a takt, and every client asks again.
-Ranking::Ranking(const DatabaseFile& file, const std::string& key_check)
+Ranking::Ranking(const DatabaseFile& file, const std::string& key_check, Syncing syncing)
     : database_(file, std::chrono::seconds(0)) {
     // Until the set-up is done, a close would write the log into the file.
     database_.checkpoint_on_close(false);
     // Each write is synced to the log before it is acknowledged, so that a power cut costs no row that a
-    // player was told of. A request that changes no row writes nothing and waits for no sync.
+    // player was told of. A request that changes no row writes nothing and waits for no sync. SQLite syncs
+    // the log before each checkpoint in either mode.
     database_.execute("PRAGMA journal_mode = WAL");
-    database_.execute("PRAGMA synchronous = FULL");
+    database_.execute(syncing == Syncing::each_write ? "PRAGMA synchronous = FULL"
+                                                     : "PRAGMA synchronous = NORMAL");
     // At once or not at all, so that a start that fails half-way, say on a full disk, leaves the file as it
     // was.
     Transaction setting_up(database_);

@@ -63,11 +63,20 @@ class Ranking {
 public:
     static constexpr std::int64_t rows_per_page = 12;
 
+    /// Who syncs a write to the disk.
+    enum class Syncing {
+        /// SQLite, before the write returns.
+        each_write,
+        /// The caller, who syncs the log before it tells of a write: outside its lock, and once for all the
+        /// writes made since the last sync.
+        by_the_caller,
+    };
+
     /// Creates the file if it is missing, and keeps the check of its key unless it has one. What SQLite
     /// writes outside the set-up's transaction, the switch to write-ahead logging say, is the caller's to
     /// take back where this throws. Then writes the log into the file, so that the file alone holds the
     /// board.
-    Ranking(const DatabaseFile& file, const std::string& key_check);
+    Ranking(const DatabaseFile& file, const std::string& key_check, Syncing syncing = Syncing::each_write);
 
     /// Reads them without changing a byte of the file or its journals, and without taking what a journal
     /// holds into the file: none of it may change before its key is known to be the right one. Throws
@@ -87,6 +96,9 @@ public:
 
     /// Pages count from 0; those beyond the end are empty.
     std::vector<Row> page(std::int64_t number);
+
+    /// Grows with each row written, and so tells whether a write has been made since.
+    std::int64_t rows_written() { return database_.changes_made(); }
 
 private:
     /// Every player in order, so that a rank or a page costs the same at the bottom as at the top, where the

@@ -422,6 +422,17 @@ std::string keep_log_passed_over(const DatabaseFile& database, const WalReading&
            ".";
 }
 
+/// The start's set-up has made it, and SQLite keeps it, emptied at most, while it serves.
+Descriptor open_log(const DatabaseFile& database) {
+    const std::filesystem::path log = database.with(journal::wal);
+    Descriptor opened(open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!opened) {
+        const std::error_code cause(errno, std::generic_category());
+        throw DatabaseError("cannot open " + log.string() + " to sync it: " + cause.message(), cause);
+    }
+    return opened;
+}
+
 }  // namespace
 
 /// Everything that may refuse the start is decided while no file of the database has changed, and before a
@@ -445,9 +456,10 @@ Service::Started Service::start(const std::filesystem::path& named, const std::f
     std::string passed_over = wal.transactions_passed_over > 0 ? keep_log_passed_over(file, wal, undo) : "";
     const IdKey key = key_there ? *key_there : make_key(key_file);
     // The look has seen all that the database holds, its journal too, and the lock keeps others out since.
-    auto ranking = std::make_unique<Ranking>(file, key_check(key));
+    auto ranking = std::make_unique<Ranking>(file, key_check(key), Ranking::Syncing::by_the_caller);
+    Descriptor log = open_log(file);
     undo.keep();
-    return {std::move(file), std::move(lock), std::move(passed_over), key, std::move(ranking)};
+    return {std::move(file), std::move(lock), std::move(passed_over), key, std::move(ranking), std::move(log)};
 }
 
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
@@ -459,7 +471,8 @@ Service::Service(Started started)
       lock_(std::move(started.lock)),
       passed_over_(std::move(started.passed_over)),
       key_(started.key),
-      ranking_(std::move(started.ranking)) {}
+      ranking_(std::move(started.ranking)),
+      log_(std::move(started.log)) {}
 
 Reply Service::answer(std::string_view target) {
     if (target.size() > longest_target) {
@@ -481,18 +494,26 @@ Reply Service::answer_page(std::string_view query) {
     if (!request) {
         return {Status::bad_request};
     }
-    const std::scoped_lock lock(mutex_);
-    refuse_unless_named();
-    // A row stored before ids had a key takes the keyed hash once its player comes back with the id.
-    ranking_->rename(unkeyed_hash(request->id), request->asker.id_hash);
-    const std::int64_t own_rank = ranking_->enter(request->asker);
-    // Once written: a name lost meanwhile would lose the row too.
-    refuse_unless_named();
     std::string daten;
-    for (const Row& row : ranking_->page(request->page)) {
-        daten += row_fields(row, *request);
+    std::int64_t rows_written = 0;
+    {
+        const std::scoped_lock lock(mutex_);
+        refuse_unless_named();
+        // A row stored before ids had a key takes the keyed hash once its player comes back with the id.
+        ranking_->rename(unkeyed_hash(request->id), request->asker.id_hash);
+        const std::int64_t own_rank = ranking_->enter(request->asker);
+        // Once written: a name lost meanwhile would lose the row too.
+        refuse_unless_named();
+        for (const Row& row : ranking_->page(request->page)) {
+            daten += row_fields(row, *request);
+        }
+        daten += "ok;" + std::to_string(own_rank);
+        rows_written = ranking_->rows_written();
+        rows_written_ = rows_written;
     }
-    return reply_with(daten + "ok;" + std::to_string(own_rank));
+    // No reply tells of a row, the asker's or another's, before the row is on the disk.
+    wait_until_synced(rows_written);
+    return reply_with(daten);
 }
 
 void Service::refuse_unless_named() {
@@ -506,6 +527,39 @@ void Service::refuse_unless_named() {
                            "no write is acknowledged from now on. Stop the service, put the database that is "
                            "to be served back under its name, and start it again",
                        first);
+}
+
+void Service::wait_until_synced(std::int64_t rows_written) {
+    std::unique_lock waiting(syncing_mutex_);
+    while (!sync_failed_ && rows_synced_ < rows_written) {
+        if (syncing_) {
+            synced_.wait(waiting);
+            continue;
+        }
+        syncing_ = true;
+        waiting.unlock();
+        // Each row counted there is in the log already, if not yet on the disk.
+        const std::int64_t covered = rows_written_;
+        const bool synced = fdatasync(log_.get()) == 0;
+        const std::error_code cause(synced ? 0 : errno, std::generic_category());
+        waiting.lock();
+        syncing_ = false;
+        if (synced) {
+            rows_synced_ = std::max(rows_synced_, covered);
+        } else {
+            sync_failed_ = cause;
+        }
+        synced_.notify_all();
+    }
+    // After a failed sync, the system may have dropped what the log held in memory, and a later sync that
+    // succeeds says nothing of it.
+    if (rows_synced_ < rows_written) {
+        throw DatabaseError(file_.with(journal::wal).string() + " could not be synced to the disk (" +
+                                sync_failed_.message() +
+                                "), so no write since is known to be there: each is refused until the "
+                                "service is started again",
+                            sync_failed_);
+    }
 }
 
 }  // namespace plenvik::leaderboard

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -127,6 +130,7 @@ private:
         IdKey key;
         /// Held so, since its order in memory would be copied where it was moved.
         std::unique_ptr<Ranking> ranking;
+        Descriptor log;
     };
 
     explicit Service(Started started);
@@ -135,6 +139,9 @@ private:
     Reply answer_page(std::string_view query);
     /// Throws DatabaseGone unless the file locked is still the one under the database's name.
     void refuse_unless_named();
+    /// Until the log holds `rows_written` on the disk: syncs it, unless another thread is, or a sync since the
+    /// rows were written has done so. Throws once a sync of the log has failed.
+    void wait_until_synced(std::int64_t rows_written);
 
     DatabaseFile file_;
     /// Before the ranking, which it outlives, as the start's own lock did.
@@ -144,7 +151,17 @@ private:
     IdKey key_;
     std::unique_ptr<Ranking> ranking_;
     /// Once the database has lost its name, no write is acknowledged again, even if it comes back.
-    bool gone_ = false;
+    bool gone_ = false;    /// Synced outside the lock, so that requests go on under it while one waits for the disk, and the next
+    /// sync takes in all that they wrote.
+    Descriptor log_;
+    /// As the last request under the lock left Ranking::rows_written().
+    std::atomic<std::int64_t> rows_written_ = 0;
+    std::mutex syncing_mutex_;
+    std::condition_variable synced_;
+    bool syncing_ = false;
+    /// Below any count, so that the first request syncs what the start wrote.
+    std::int64_t rows_synced_ = -1;
+    std::error_code sync_failed_;
 };
 
 }  // namespace plenvik::leaderboard

@@ -185,6 +185,10 @@ void Transaction::commit() {
     database_.execute("COMMIT");
 }
 
+std::int64_t Database::changes_made() {
+    return sqlite3_total_changes64(connection_.get());
+}
+
 bool Database::has_table(std::string_view name) {
     return query("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", name).step();
 }

@@ -82,6 +82,9 @@ public:
     /// Whether the database holds a table of this name.
     bool has_table(std::string_view name);
 
+    /// How many rows this connection's statements have inserted, changed or deleted since it was opened.
+    std::int64_t changes_made();
+
     /// Whether closing the last connection writes the write-ahead log into the file and removes it, as it
     /// does unless told not to.
     void checkpoint_on_close(bool checkpoint);

@@ -253,9 +253,11 @@ namespace {
 
 /// The database, its journals and a journal of several databases are the look's; a temporary file that
 /// SQLite makes to sort or to undo a statement, with no name or none that outlives it, is the system's.
+constexpr int parts_of_a_database =
+    SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
+
 bool part_of_the_database(const char* name, int flags) {
-    return name != nullptr && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL |
-                                        SQLITE_OPEN_SUPER_JOURNAL)) != 0;
+    return name != nullptr && (flags & parts_of_a_database) != 0;
 }
 
 /// Opens the part read-only underneath; where it is not there and SQLite makes it, it is made in memory.
@@ -267,9 +269,11 @@ int open_underneath(Look::Files& files, const char* name, int flags, Overlay& ov
         return SQLITE_NOMEM;
     }
     std::memset(file, 0, static_cast<std::size_t>(system->szOsFile));
+    // Each as the file of a database: the system's layer gives a journal that it finds empty the permissions
+    // of its database, even where it only reads it.
     const int read_only = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
-                                     SQLITE_OPEN_DELETEONCLOSE)) |
-                          SQLITE_OPEN_READONLY;
+                                     SQLITE_OPEN_DELETEONCLOSE | parts_of_a_database)) |
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB;
     const int result = system->xOpen(system, name, file, read_only, nullptr);
     if (result == SQLITE_OK) {
         *underneath = file;

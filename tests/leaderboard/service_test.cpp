@@ -1,6 +1,8 @@
 #include "leaderboard/service.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -639,6 +641,75 @@ TEST(Ranking, GivesTheRanksAndPagesThatThePlayersTableGivesThroughEveryWriteAndE
         }
         EXPECT_GT(failed, 0) << "seed " << seed;
     }
+}
+
+/// Clients that write at once share the syncs; each is answered only once the sync that its write waited for
+/// has ended, so every write that a client was told of is there after a kill in the midst of them.
+TEST(OneService, KeepsEveryWriteAcknowledgedToClientsAtOnceThroughAKill) {
+    const TempFolder folder;
+    const std::filesystem::path board = folder.path() / "board.db";
+    constexpr int clients = 16;
+    std::array<std::atomic<int>, clients> acknowledged{};
+    {
+        ServiceProcess service(board);
+        std::vector<std::thread> writing;
+        writing.reserve(clients);
+        for (int client = 0; client < clients; ++client) {
+            writing.emplace_back([&, client] {
+                httplib::Client http("127.0.0.1", service.port());
+                for (int write = 1;; ++write) {
+                    const auto reply =
+                        http.Get(page_request(10 + client, {{"rl_latinum", std::to_string(write)}}));
+                    if (!reply || reply->status != 200) {
+                        return;
+                    }
+                    acknowledged.at(client) = write;
+                }
+            });
+        }
+        // Bounded, should a client be refused.
+        for (int wait = 0;
+             wait < 6000 && std::ranges::any_of(acknowledged, [](const auto& writes) { return writes < 20; });
+             ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        service.kill();
+        for (std::thread& client : writing) {
+            client.join();
+        }
+    }
+    Database reading(board, std::chrono::seconds(1));
+    for (int client = 0; client < clients; ++client) {
+        Statement row = reading.query("SELECT latinum FROM player WHERE name = ?1",
+                                      "Android" + std::to_string(10 + client) + "0000");
+        ASSERT_TRUE(row.step()) << "client " << client;
+        EXPECT_GE(row.integer(0), acknowledged.at(client)) << "client " << client;
+    }
+}
+
+/// While one request waits for the disk, those behind it write, and the next sync takes in all of them.
+TEST_F(Leaderboard, SyncsTheWritesOfRequestsAtOnceTogether) {
+    daten(page_request(10));  // Until the log is there, no sync can name it.
+    forget_synced_folders();
+    constexpr int clients = 16;
+    constexpr int writes = 10;
+    std::vector<std::thread> writing;
+    writing.reserve(clients);
+    for (int client = 0; client < clients; ++client) {
+        writing.emplace_back([&, client] {
+            for (int write = 1; write <= writes; ++write) {
+                EXPECT_EQ(
+                    service.answer(page_request(10 + client, {{"rl_latinum", std::to_string(write)}})).status,
+                    Status::ok);
+            }
+        });
+    }
+    for (std::thread& client : writing) {
+        client.join();
+    }
+    const auto syncs = std::ranges::count(recorded_calls(), synced_as(folder.path() / "board.db-wal"));
+    EXPECT_GT(syncs, 0);
+    EXPECT_LT(syncs, clients * writes);
 }
 
 /// The README promises that a power cut costs no acknowledged row: so the log that holds a write is synced

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,16 @@ std::string as_sqlite_reads(const fs::path& database, const fs::path& elsewhere,
     return rows_in(copy, Database::Opening::to_write);
 }
 
+/// The permissions of every file in the folder, which the system's own layer sets on an empty journal that it
+/// opens.
+std::map<std::string, fs::perms> modes_in(const fs::path& folder) {
+    std::map<std::string, fs::perms> modes;
+    for (const auto& file : fs::directory_iterator(folder)) {
+        modes[file.path().filename()] = file.symlink_status().permissions();
+    }
+    return modes;
+}
+
 TEST(Look, ReadsWhatSqliteReadsAndChangesNoByteNorName) {
     struct Case {
         const char* what;
@@ -99,6 +110,12 @@ TEST(Look, ReadsWhatSqliteReadsAndChangesNoByteNorName) {
              });
              fs::remove(database.string() + "-shm");
          }},
+        {"an empty log that its owner may only read",
+         [](const fs::path& database) {
+             Database(database, 0s).execute("PRAGMA journal_mode = WAL");
+             write_file(database.string() + "-wal", "");
+             fs::permissions(database.string() + "-wal", fs::perms{0444});
+         }},
         {"an empty rollback journal beside an empty file",
          [](const fs::path& database) {
              fs::resize_file(database, 0);
@@ -122,8 +139,10 @@ TEST(Look, ReadsWhatSqliteReadsAndChangesNoByteNorName) {
                 }
                 each.leave(database);
                 const auto before = files_in(folder.path());
+                const auto modes_before = modes_in(folder.path());
                 const std::string looked = rows_in(database, opening);
                 EXPECT_EQ(files_in(folder.path()), before);
+                EXPECT_EQ(modes_in(folder.path()), modes_before);
                 EXPECT_EQ(looked, as_sqlite_reads(database, elsewhere.path(), !alone));
             }
         }
