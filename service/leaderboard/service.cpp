@@ -428,7 +428,8 @@ Descriptor open_log(const DatabaseFile& database) {
     Descriptor opened(open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!opened) {
         const std::error_code cause(errno, std::generic_category());
-        throw DatabaseError("cannot open " + log.string() + " to sync it: " + cause.message(), cause);
+        throw DatabaseError(kind_of_failure(cause.value()), log,
+                            "cannot open " + log.string() + " to sync it: " + cause.message(), cause);
     }
     return opened;
 }
@@ -459,7 +460,8 @@ Service::Started Service::start(const std::filesystem::path& named, const std::f
     auto ranking = std::make_unique<Ranking>(file, key_check(key), Ranking::Syncing::by_the_caller);
     Descriptor log = open_log(file);
     undo.keep();
-    return {std::move(file), std::move(lock), std::move(passed_over), key, std::move(ranking), std::move(log)};
+    return {std::move(file),    std::move(lock), std::move(passed_over), key,
+            std::move(ranking), std::move(log)};
 }
 
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
@@ -554,7 +556,8 @@ void Service::wait_until_synced(std::int64_t rows_written) {
     // After a failed sync, the system may have dropped what the log held in memory, and a later sync that
     // succeeds says nothing of it.
     if (rows_synced_ < rows_written) {
-        throw DatabaseError(file_.with(journal::wal).string() + " could not be synced to the disk (" +
+        throw DatabaseError(kind_of_failure(sync_failed_.value()), file_.with(journal::wal),
+                            file_.with(journal::wal).string() + " could not be synced to the disk (" +
                                 sync_failed_.message() +
                                 "), so no write since is known to be there: each is refused until the "
                                 "service is started again",
