@@ -424,14 +424,7 @@ std::string keep_log_passed_over(const DatabaseFile& database, const WalReading&
 
 /// The start's set-up has made it, and SQLite keeps it, emptied at most, while it serves.
 Descriptor open_log(const DatabaseFile& database) {
-    const std::filesystem::path log = database.with(journal::wal);
-    Descriptor opened(open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!opened) {
-        const std::error_code cause(errno, std::generic_category());
-        throw DatabaseError(kind_of_failure(cause.value()), log,
-                            "cannot open " + log.string() + " to sync it: " + cause.message(), cause);
-    }
-    return opened;
+    return open_to_read(database.with(journal::wal));
 }
 
 }  // namespace
