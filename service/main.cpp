@@ -137,9 +137,49 @@ std::string no_worker(const WorkerPlan& plan, std::error_code cause) {
            ". Raise the process limit (ulimit -u) or the address space (ulimit -v). Nothing was changed.";
 }
 
+/// What the operator may do about what befell a file of the database named `named`, after what() has said
+/// what that is.
+std::string what_to_do(const plenvik::DatabaseError& error, const std::filesystem::path& named) {
+    using enum plenvik::DatabaseError::Kind;
+    const std::filesystem::path& file = error.file();
+    std::error_code unknown;
+    const std::filesystem::path database = plenvik::resolved(named, unknown);
+    switch (error.kind()) {
+        case not_a_file_name:
+            return file.has_filename()
+                       ? ": name the database by its path, such as ./" + file.string()
+                       : ": name the database itself, such as " + (file / "rangliste.db").string();
+        case too_long:
+            return file.string().size() > plenvik::longest_database_path()
+                       ? ": move it to a folder with a shorter path"
+                       : ": give it a shorter name";
+        case not_a_regular_file:
+            // What lies there holds nothing of the database, so moving it aside loses nothing.
+            return file == database ? ": move it aside, or name the database by another path"
+                                    : ": move it aside, which loses no row";
+        case link_to_nowhere:
+            return ": remove the link, or put the journal that it names in its place";
+        case link: {
+            if (!plenvik::symbolic_link(file).empty()) {
+                return ": put the journal itself in its place";
+            }
+            // A journal beside the link to the database, named as the link is.
+            const std::string beside = std::filesystem::absolute(named, unknown).string();
+            return ". Move it to " + database.string() +
+                   file.string().substr(std::min(beside.size(), file.string().size())) +
+                   ", or put the database in place of the link";
+        }
+        case more_names_than_one:
+            return ". Give it one name, removing the others (find / -samefile " + file.string() +
+                   " lists them)";
+        default:
+            return "";
+    }
+}
+
 /// A refusal of the start that names its file itself. The start has taken back whatever it made.
-void tell_refused(const std::exception& error) {
-    std::cerr << "plenvik-rangliste: " << error.what() << ". Nothing was changed.\n";
+void tell_refused(const std::exception& error, const std::string& advice = "") {
+    std::cerr << "plenvik-rangliste: " << error.what() << advice << ". Nothing was changed.\n";
 }
 
 /// Returns once the requests under way are answered; false if the server broke down.
@@ -191,13 +231,17 @@ int main(int argc, char** argv) {
         return run(*options) ? 0 : 1;
     } catch (const KeyFileUnusable& error) {
         tell_refused(error);
-    } catch (const plenvik::DatabaseNotAFile& error) {
-        tell_refused(error);
     } catch (const JournalRefused& error) {
         tell_refused(error);
+    } catch (const DatabaseNotWritable& error) {
+        std::cerr << "plenvik-rangliste: " << error.what() << '\n';
     } catch (const plenvik::DatabaseError& error) {
-        std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what()
-                  << ". Nothing was changed.\n";
+        if (error.no_file_to_open()) {
+            tell_refused(error, what_to_do(error, options->database_file));
+        } else {
+            std::cerr << "plenvik-rangliste: " << options->database_file << ": " << error.what()
+                      << what_to_do(error, options->database_file) << ". Nothing was changed.\n";
+        }
     } catch (const std::system_error& error) {
         tell_refused(error);  // Such as a key that cannot be written, on a full disk.
     } catch (const std::exception& error) {

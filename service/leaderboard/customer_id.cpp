@@ -18,7 +18,7 @@
 #include "database/database_file.h"
 #include "database/descriptor.h"
 #include "database/files.h"
-#include "database/left_by_the_dead.h"
+#include "database/named_by_process.h"
 #include "leaderboard/text.h"
 
 namespace plenvik::leaderboard {
@@ -65,15 +65,11 @@ constexpr std::string_view checked_text = "plenvik-rangliste key check";
 constexpr std::string_view put_the_key_back =
     ": put the key's backup in its place, or name it with --key-file";
 
-/// The start of what `file` holds, if it is a regular file that only its owner may read. Opened without
-/// waiting, so that a named pipe in its place cannot hold up the start.
-std::string read_private_file(const fs::path& file, int descriptor) {
+/// A key that others may read is no secret.
+void refuse_open_to_others(const fs::path& file, const Descriptor& key) {
     struct stat status {};
-    if (fstat(descriptor, &status) != 0) {
+    if (fstat(key.get(), &status) != 0) {
         cannot_read(file, errno);
-    }
-    if (std::string other = not_a_regular_file(file, status.st_mode); !other.empty()) {
-        throw KeyFileUnusable(Fault::not_a_regular_file, other + std::string(put_the_key_back));
     }
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         throw KeyFileUnusable(Fault::open_to_others, file.string() +
@@ -81,12 +77,6 @@ std::string read_private_file(const fs::path& file, int descriptor) {
                                                          "Give its owner alone access, with chmod 600 " +
                                                          file.string());
     }
-    std::array<char, 256> start{};
-    const ssize_t size = read(descriptor, start.data(), start.size());
-    if (size < 0) {
-        cannot_read(file, errno);
-    }
-    return {start.data(), static_cast<std::size_t>(size)};
 }
 
 /// For a key file that cannot be opened: none if nothing is there, and otherwise why not.
@@ -137,8 +127,8 @@ void write_new_key(const fs::path& file) {
                          [&](const Descriptor& draft) { write_all(draft, text.data(), text.size(), file); });
         // Rows stored under a key that a power cut then took would be lost to their players.
         sync_folder(folder);
-    } catch (const fs::filesystem_error& error) {
-        throw std::system_error(error.code(), "cannot write " + file.string());
+    } catch (const DatabaseError& error) {
+        throw std::system_error(error.cause(), "cannot write " + file.string());
     }
 }
 
@@ -178,11 +168,17 @@ std::string key_check(const IdKey& key) {
 }
 
 std::optional<IdKey> read_key(const fs::path& file) {
-    const Descriptor descriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!descriptor) {
-        return no_key(file, errno);
+    try {
+        // Opened without waiting, so that a named pipe in its place cannot hold up the start.
+        const Descriptor key = open_to_read(file);
+        refuse_open_to_others(file, key);
+        return parse_key(file, read_whole(key, file));
+    } catch (const DatabaseError& error) {
+        if (error.kind() == DatabaseError::Kind::not_a_regular_file) {
+            throw KeyFileUnusable(Fault::not_a_regular_file, error.what() + std::string(put_the_key_back));
+        }
+        return no_key(file, error.cause().value());
     }
-    return parse_key(file, read_private_file(file, descriptor.get()));
 }
 
 IdKey make_key(const fs::path& file) {

@@ -54,7 +54,7 @@ std::string if_not_exists(std::string_view made) {
 /// Another program's table or view, or one of the ranking's names made otherwise, would make the ranking's
 /// statements fail, or write into another program's data. Names are compared as SQLite compares them, without
 /// regard to case.
-void refuse_foreign_schema(Database& looking) {
+void refuse_foreign_schema(Database& looking, const std::filesystem::path& file) {
     for (Statement object =
              looking.query("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
                            "OR name = ?1",
@@ -74,7 +74,7 @@ void refuse_foreign_schema(Database& looking) {
             .append(", which is not the leaderboard's but another program's (made as: ")
             .append(in_one_line(object.text(2)))
             .append("): give the service a database of its own");
-        throw ForeignSchema(refusal);
+        throw ForeignSchema(file, refusal);
     }
 }
 
@@ -92,7 +92,7 @@ std::string findings(Database& looking, const char* check) {
 /// Damage that the look does not read past would let the service start and fail every request. The quick
 /// check does not compare an index with its table, so the players' table gets the whole check: a hash missing
 /// from its index would give that player a second row.
-void refuse_damage(Database& looking) {
+void refuse_damage(Database& looking, const std::filesystem::path& file) {
     const std::string not_served = "it is damaged, and is not served. SQLite";
     std::string found;
     std::string check = "quick check";
@@ -102,12 +102,16 @@ void refuse_damage(Database& looking) {
             check = "integrity check of the players' table";
             found = findings(looking, "PRAGMA integrity_check(player)");
         }
-    } catch (const DatabaseDamaged& error) {
+    } catch (const DatabaseError& error) {
+        if (error.kind() != DatabaseError::Kind::damaged) {
+            throw;
+        }
         // Damage to the list of tables keeps the check from starting.
-        throw DatabaseDamaged(not_served + " found: " + error.what());
+        throw DatabaseError(DatabaseError::Kind::damaged, file, not_served + " found: " + error.what());
     }
     if (!found.empty()) {
-        throw DatabaseDamaged(not_served + "'s " + check + " found: " + found);
+        throw DatabaseError(DatabaseError::Kind::damaged, file,
+                            not_served + "'s " + check + " found: " + found);
     }
 }
 
@@ -165,12 +169,15 @@ Contents Ranking::look_into(const DatabaseFile& file, Database::Opening opening)
     // Read alone, the file's findings are its own.
     const std::string read_with = opening == Database::Opening::alone ? "" : as_read_with_journal(file);
     try {
-        refuse_damage(looking);
-        refuse_foreign_schema(looking);
+        refuse_damage(looking, file.path());
+        refuse_foreign_schema(looking, file.path());
     } catch (const ForeignSchema& foreign) {
-        throw ForeignSchema(read_with + foreign.what());
-    } catch (const DatabaseDamaged& damaged) {
-        throw DatabaseDamaged(read_with + damaged.what());
+        throw ForeignSchema(file.path(), read_with + foreign.what());
+    } catch (const DatabaseError& error) {
+        if (error.kind() != DatabaseError::Kind::damaged) {
+            throw;
+        }
+        throw DatabaseError(error.kind(), file.path(), read_with + error.what());
     }
     Contents contents;
     if (looking.has_table("key_check")) {
@@ -323,7 +330,8 @@ std::vector<Row> Ranking::page(std::int64_t number) {
     for (std::int64_t row = 0; row < page_end; ++row) {
         const auto found = players_by_arrival.find(arrivals.at(static_cast<std::size_t>(row)));
         if (found == players_by_arrival.end()) {
-            throw DatabaseError("the players' table has lost a row that it held a moment before");
+            throw DatabaseError(DatabaseError::Kind::failed, {},
+                                "the players' table has lost a row that it held a moment before");
         }
         rows.push_back({skipped + row + 1, found->second});
     }

@@ -53,7 +53,8 @@ struct Contents {
 /// another program's. what() names it.
 class ForeignSchema : public DatabaseError {
 public:
-    using DatabaseError::DatabaseError;
+    ForeignSchema(const std::filesystem::path& file, const std::string& what)
+        : DatabaseError(Kind::failed, file, what) {}
 };
 
 /// The players in order: by coins, then Titan, then Latinum, then who came first. Ranks count from 1.
@@ -79,8 +80,8 @@ public:
 
     /// Reads them without changing a byte of the file or its journals, and without taking what a journal
     /// holds into the file: none of it may change before its key is known to be the right one. Throws
-    /// DatabaseDamaged where SQLite's quick check finds the file damaged, and ForeignSchema. Opening::alone
-    /// reads the file as if no journal lay beside it.
+    /// DatabaseError of Kind::damaged where SQLite's quick check finds the file damaged, and ForeignSchema.
+    /// Opening::alone reads the file as if no journal lay beside it.
     static Contents look_into(const DatabaseFile& file,
                               Database::Opening opening = Database::Opening::to_look);
 

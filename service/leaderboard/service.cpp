@@ -118,15 +118,17 @@ void serve_alone(FileLock& lock, const DatabaseFile& database) {
                                 "would fail each other's requests, so this one does not start. Nothing "
                                 "was changed.");
         }
-    } catch (const std::system_error& error) {
-        if (error.code() == std::errc::read_only_file_system ||
-            error.code() == std::errc::permission_denied) {
+    } catch (const DatabaseError& error) {
+        if (error.cause() == std::errc::read_only_file_system ||
+            error.cause() == std::errc::permission_denied) {
             throw DatabaseNotWritable(
-                "cannot open " + name + ": " + error.code().message() + ". Nothing was changed.",
-                error.code());
+                error.file(),
+                "cannot open " + name + ": " + error.cause().message() + ". Nothing was changed.",
+                error.cause());
         }
         // The name that SQLite would open, which a link may have led elsewhere.
-        throw DatabaseError("cannot open " + name + ": " + error.code().message(), error.code());
+        throw DatabaseError(error.kind(), error.file(),
+                            "cannot open " + name + ": " + error.cause().message(), error.cause());
     }
 }
 
@@ -134,7 +136,8 @@ void check_writable(const std::filesystem::path& file) {
     const int descriptor = open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     const std::error_code cause(errno, std::generic_category());
     if (descriptor < 0) {
-        throw DatabaseNotWritable("cannot write " + file.string() + ": " + cause.message() +
+        throw DatabaseNotWritable(file,
+                                  "cannot write " + file.string() + ": " + cause.message() +
                                       ", so no row could be stored. Nothing was changed.",
                                   cause);
     }
@@ -155,7 +158,8 @@ void check_writable_files(const DatabaseFile& database) {
     // As the effective user, who is the one to write there.
     if (!all_there && faccessat(AT_FDCWD, database.folder().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         const std::error_code cause(errno, std::generic_category());
-        throw DatabaseNotWritable("cannot write in " + database.folder().string() + ": " + cause.message() +
+        throw DatabaseNotWritable(database.folder(),
+                                  "cannot write in " + database.folder().string() + ": " + cause.message() +
                                       ", where the journals of " + database.path().filename().string() +
                                       " must be made. Nothing was changed.",
                                   cause);
@@ -173,7 +177,8 @@ void check_room(const DatabaseFile& database) {
     }
     const std::uint64_t free = std::uint64_t{disk.f_bavail} * disk.f_frsize;
     if (free < room_to_start) {
-        throw DatabaseError("the disk is full: " + std::to_string(free / 1024) + " KiB are free in " +
+        throw DatabaseError(DatabaseError::Kind::full_disk, database.folder(),
+                            "the disk is full: " + std::to_string(free / 1024) + " KiB are free in " +
                                 database.folder().string() + ", and the service needs " +
                                 std::to_string(room_to_start / 1024) + " KiB to store rows. Make room there",
                             std::make_error_code(std::errc::no_space_on_device));
@@ -198,13 +203,14 @@ bool is_damaged_check(std::string_view kept, std::string_view expected) {
 
 [[noreturn]] void refuse_a_damaged_check(const std::filesystem::path& named,
                                          const std::filesystem::path& key_file) {
-    throw DatabaseDamaged(
+    throw DatabaseError(
+        DatabaseError::Kind::damaged, named,
         "it is damaged: the check of its key, which it keeps, is the check of the key in " +
-        key_file.string() +
-        " with a few bytes changed, where another key's would differ throughout, so the key "
-        "is the right one. Put a backup of it back; or keep its rows by removing the check, "
-        "with sqlite3 " +
-        named.string() + " 'DELETE FROM key_check', and the next start keeps it anew");
+            key_file.string() +
+            " with a few bytes changed, where another key's would differ throughout, so the key "
+            "is the right one. Put a backup of it back; or keep its rows by removing the check, "
+            "with sqlite3 " +
+            named.string() + " 'DELETE FROM key_check', and the next start keeps it anew");
 }
 
 /// Decided before the database is opened to write. A new key only where no row can be stored under another:
@@ -228,16 +234,6 @@ std::optional<IdKey> key_of(const DatabaseFile& database, const std::filesystem:
         refuse(named, key_file, KeyRefused::Reason::rows_without_check);
     }
     return key;
-}
-
-/// SQLite opens no longer path, and says no more than that it cannot open the file.
-void refuse_a_path_too_long(const DatabaseFile& database) {
-    if (const std::size_t length = database.path().string().size(); length > longest_database_path()) {
-        throw DatabaseError("its path is " + std::to_string(length) +
-                            " characters long, and SQLite opens none longer than " +
-                            std::to_string(longest_database_path()) +
-                            " with its journals' names: move it to a folder with a shorter path");
-    }
 }
 
 /// SQLite would take a key file that is, by any name, the database or one of its journals, for its own, and
@@ -401,14 +397,17 @@ std::string keep_log_passed_over(const DatabaseFile& database, const WalReading&
     std::filesystem::path kept;
     try {
         kept = copy_aside(log);
-    } catch (const std::filesystem::filesystem_error& error) {
+    } catch (const DatabaseError& error) {
+        if (error.no_file_to_open()) {
+            throw;  // Told as such, as the start tells of it before.
+        }
         throw JournalRefused(
             log.string() + " is damaged: SQLite would pass over " +
             std::to_string(wal.transactions_passed_over) + " of its transactions (" +
             std::to_string(wal.frames_passed_over) +
             " frames), which lie beyond a frame that does not check, and write over them. So the log must be "
             "kept as it is first, but no copy of it can be made in " +
-            database.folder().string() + ": " + error.code().message() +
+            database.folder().string() + ": " + error.cause().message() +
             ". Make room there or let the service write there, and start it again; "
             "or keep a copy of " +
             log.string() + " elsewhere, then remove it and " + database.with(journal::index).string() +
@@ -436,7 +435,6 @@ Descriptor open_log(const DatabaseFile& database) {
 Service::Started Service::start(const std::filesystem::path& named, const std::filesystem::path& key_file,
                                 NewKey new_key) {
     DatabaseFile file(named);
-    refuse_a_path_too_long(file);
     file.refuse_other_names(named);
     refuse_key_file_of_the_database(file, named, key_file);
     auto lock = std::make_unique<FileLock>(file.path(), FileLock::Missing::is_made);
@@ -455,7 +453,8 @@ Service::Started Service::start(const std::filesystem::path& named, const std::f
     auto ranking = std::make_unique<Ranking>(file, key_check(key), Ranking::Syncing::by_the_caller);
     Descriptor log = open_log(file);
     undo.keep();
-    return {std::move(file), std::move(lock), std::move(passed_over), key, std::move(ranking), std::move(log)};
+    return {std::move(file),    std::move(lock), std::move(passed_over), key,
+            std::move(ranking), std::move(log)};
 }
 
 Service::Service(const std::filesystem::path& database_file, const std::filesystem::path& key_file,
@@ -550,7 +549,8 @@ void Service::wait_until_synced(std::int64_t rows_written) {
     // After a failed sync, the system may have dropped what the log held in memory, and a later sync that
     // succeeds says nothing of it.
     if (rows_synced_ < rows_written) {
-        throw DatabaseError(file_.with(journal::wal).string() + " could not be synced to the disk (" +
+        throw DatabaseError(kind_of_failure(sync_failed_.value()), file_.with(journal::wal),
+                            file_.with(journal::wal).string() + " could not be synced to the disk (" +
                                 sync_failed_.message() +
                                 "), so no write since is known to be there: each is refused until the "
                                 "service is started again",

@@ -45,16 +45,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// The database, a journal of it, or its folder, which must take the journals, cannot be written.
-class DatabaseNotWritable : public std::runtime_error {
+/// The database, a journal of it, or its folder, which must take the journals, cannot be written. what() is
+/// the operator's line, and ends the start's refusal.
+class DatabaseNotWritable : public DatabaseError {
 public:
-    DatabaseNotWritable(const std::string& what, std::error_code cause)
-        : std::runtime_error(what), cause_(cause) {}
-
-    std::error_code cause() const { return cause_; }
-
-private:
-    std::error_code cause_;
+    DatabaseNotWritable(const std::filesystem::path& file, const std::string& what, std::error_code cause)
+        : DatabaseError(kind_of_failure(cause.value()), file, what, cause) {}
 };
 
 /// A journal of the database holds acknowledged rows that SQLite would pass over, in a state that neither a

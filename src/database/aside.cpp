@@ -164,7 +164,7 @@ std::filesystem::path name_aside(const std::filesystem::path& file) {
         taken.insert(number_aside(entry->path().filename().string(), prefix).number);
     }
     if (unknown && unknown != std::errc::no_such_file_or_directory) {
-        throw std::filesystem::filesystem_error("read folder", file.parent_path(), unknown);
+        throw failure_of("read the folder", file.parent_path(), unknown.value());
     }
     unsigned long number = taken.empty() ? 1 : *taken.rbegin() + 1;
     // A number past nine digits would make no copy's name: then the first that no name has.
@@ -189,7 +189,7 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
         sync_folder(through);
         sync_folder(database.folder());
         come_out(through, aside);
-    } catch (const std::filesystem::filesystem_error&) {
+    } catch (const DatabaseError&) {
         end_move(database, through, aside);
         throw;
     }
@@ -240,7 +240,7 @@ void tidy_aside(const std::filesystem::path& file) {
             } else {
                 continue;
             }
-        } catch (const std::filesystem::filesystem_error&) {
+        } catch (const DatabaseError&) {
             // Left as it is, for the next start: every part keeps a name that says what it is.
         }
         tidied = true;
@@ -248,7 +248,7 @@ void tidy_aside(const std::filesystem::path& file) {
     if (tidied) {
         try {
             sync_folder(database.folder());
-        } catch (const std::filesystem::filesystem_error&) {
+        } catch (const DatabaseError&) {
             // What a power cut takes back of the tidy, the next start tidies again.
         }
     }

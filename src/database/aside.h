@@ -25,13 +25,13 @@ std::filesystem::path name_aside(const std::filesystem::path& file);
 /// Gives a closed database and its journals, by the name SQLite opens it by, a name that is not taken, and
 /// returns that name once the renames would survive a crash. They pass through a folder named as the name
 /// with ".moving" added, the journals first, and come out of it with the database last. Throws
-/// std::filesystem::filesystem_error.
+/// DatabaseError.
 std::filesystem::path move_aside(const std::filesystem::path& file);
 
 /// Copies a closed database and its journals, as they are, to the name that move_aside would give them, and
 /// returns that name once the copy would survive a crash. Each part is made whole in a folder named as the
 /// copy with ".copying" added, and comes out of it beside the database, which comes last: no part has its
-/// name before the copy is whole. Throws std::filesystem::filesystem_error, and then leaves no part of a
+/// name before the copy is whole. Throws DatabaseError, and then leaves no part of a
 /// copy.
 std::filesystem::path copy_aside(const std::filesystem::path& file);
 

@@ -26,28 +26,42 @@ std::error_code cause_of(int result, sqlite3* connection) {
     }
 }
 
-void check(int result, sqlite3* connection = nullptr) {
+DatabaseError::Kind kind_of(int result, std::error_code cause) {
+    using enum DatabaseError::Kind;
     switch (result) {
-        case SQLITE_OK:
-        case SQLITE_ROW:
-        case SQLITE_DONE:
-            return;
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_ERROR:  // All our SQL is fixed text, so it is the file's tables that do not fit it.
-            throw DatabaseDamaged(sqlite3_errstr(result));
+            return damaged;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            throw DatabaseBusy(sqlite3_errstr(result));
+            return busy;
         case SQLITE_CONSTRAINT:
         case SQLITE_MISMATCH:
-            throw DatabaseRefused(sqlite3_errstr(result));
+            return refused;
+        case SQLITE_READONLY:
+            return write_protected;
         default:
             // SQLite names a disk that ran out of room as full only where it saw it happen.
-            const std::error_code cause = cause_of(result, connection);
-            throw DatabaseError(
-                cause == std::errc::no_space_on_device ? "the disk is full" : sqlite3_errstr(result), cause);
+            return cause == std::errc::no_space_on_device ? full_disk : failed;
     }
+}
+
+/// The file of the connection's database, or none where no connection was opened.
+std::filesystem::path file_of(sqlite3* connection) {
+    const char* name = connection ? sqlite3_db_filename(connection, "main") : nullptr;
+    return name ? std::filesystem::path(name) : std::filesystem::path();
+}
+
+void check(int result, sqlite3* connection = nullptr) {
+    if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE) {
+        return;
+    }
+    const std::error_code cause = cause_of(result, connection);
+    const DatabaseError::Kind kind = kind_of(result, cause);
+    throw DatabaseError(kind, file_of(connection),
+                        kind == DatabaseError::Kind::full_disk ? "the disk is full" : sqlite3_errstr(result),
+                        cause);
 }
 
 }  // namespace
@@ -63,17 +77,18 @@ Statement::Statement(sqlite3* connection, const char* sql) {
 }
 
 void Statement::bind(int index, std::int64_t value) {
-    check(sqlite3_bind_int64(statement_.get(), index, value));
+    check(sqlite3_bind_int64(statement_.get(), index, value), sqlite3_db_handle(statement_.get()));
 }
 
 void Statement::bind(int index, double value) {
-    check(sqlite3_bind_double(statement_.get(), index, value));
+    check(sqlite3_bind_double(statement_.get(), index, value), sqlite3_db_handle(statement_.get()));
 }
 
 void Statement::bind(int index, std::string_view value) {
     const char* characters = value.empty() ? "" : value.data();  // A null pointer would bind NULL.
-    check(sqlite3_bind_text64(statement_.get(), index, characters, value.size(), SQLITE_TRANSIENT,
-                              SQLITE_UTF8));
+    check(
+        sqlite3_bind_text64(statement_.get(), index, characters, value.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
+        sqlite3_db_handle(statement_.get()));
 }
 
 bool Statement::step() {
@@ -120,7 +135,7 @@ Database::Database(const DatabaseFile& file, std::chrono::milliseconds patience,
     }
     connection_.reset(connection);  // Even a failed open returns a handle.
     check(result, connection);
-    check(sqlite3_busy_timeout(connection, static_cast<int>(patience.count())));
+    check(sqlite3_busy_timeout(connection, static_cast<int>(patience.count())), connection);
     if (opening == Opening::to_look && lies_there(file.with(journal::rollback))) {
         refuse_another_databases_journal(file);
     }
@@ -141,11 +156,12 @@ void Database::refuse_another_databases_journal(const DatabaseFile& file) {
         return;
     }
     if (length != pages.integer(0) * page_size.integer(0)) {
-        throw DatabaseDamaged(file.with(journal::rollback).filename().string() +
-                              " is another database's: played back, it leaves " +
-                              file.path().filename().string() + " " + std::to_string(length) +
-                              " bytes long, where its header counts " + std::to_string(pages.integer(0)) +
-                              " pages of " + std::to_string(page_size.integer(0)));
+        throw DatabaseError(DatabaseError::Kind::damaged, file.with(journal::rollback),
+                            file.with(journal::rollback).filename().string() +
+                                " is another database's: played back, it leaves " +
+                                file.path().filename().string() + " " + std::to_string(length) +
+                                " bytes long, where its header counts " + std::to_string(pages.integer(0)) +
+                                " pages of " + std::to_string(page_size.integer(0)));
     }
 }
 

@@ -95,7 +95,8 @@ private:
         void operator()(sqlite3* connection) const;
     };
 
-    /// Throws DatabaseDamaged where the rollback journal that a look plays back is another database's.
+    /// Throws DatabaseError of Kind::damaged where the rollback journal that a look plays back is another
+    /// database's.
     void refuse_another_databases_journal(const DatabaseFile& file);
 
     /// Where the connection looks, what it reads through. It goes after the connection.

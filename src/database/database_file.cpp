@@ -1,11 +1,13 @@
 #include "database/database_file.h"
 
+#include <climits>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/errors.h"
 #include "database/files.h"
@@ -17,17 +19,21 @@ namespace {
 /// its locks. An absolute path never starts so.
 constexpr std::string_view uri_scheme = "file:";
 
-/// As SQLite resolves it: relative to the working folder, through each link in turn, up to SQLite's own limit
-/// of links, and through the links among the folders above.
-std::filesystem::path resolved(const std::filesystem::path& name) {
+}  // namespace
+
+std::filesystem::path resolved(const std::filesystem::path& name, std::error_code& unknown) {
     namespace fs = std::filesystem;
-    fs::path file = fs::absolute(name);
-    for (int links = 0; links < 100 && fs::is_symlink(fs::symlink_status(file)); ++links) {
-        const fs::path target = fs::read_symlink(file);
+    fs::path file = fs::absolute(name, unknown);
+    std::error_code not_there;  // What cannot be looked at is no link: SQLite opens it by that name.
+    for (int links = 0; !unknown && links < 100 && fs::is_symlink(fs::symlink_status(file, not_there));
+         ++links) {
+        const fs::path target = fs::read_symlink(file, unknown);
         file = target.is_absolute() ? target : file.parent_path() / target;
     }
-    return fs::weakly_canonical(file.parent_path()) / file.filename();
+    return unknown ? fs::path() : fs::weakly_canonical(file.parent_path(), unknown) / file.filename();
 }
+
+namespace {
 
 std::string_view kind_of(mode_t mode) {
     return S_ISDIR(mode)                    ? "a folder"
@@ -44,6 +50,29 @@ std::size_t longest_database_path() {
     const sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
     // SQLite refuses the path of a journal that grows beyond its limit, and so its database.
     return (system ? static_cast<std::size_t>(system->mxPathname) : 512) - longest_suffix;
+}
+
+std::size_t longest_database_name(const std::filesystem::path& folder) {
+    // The file system's own limit, where the folder is there to ask.
+    const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return (limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX) - journal::rollback.size();
+}
+
+void refuse_too_long(const std::filesystem::path& file) {
+    const std::size_t path = file.string().size();
+    const std::size_t name = file.filename().string().size();
+    if (path > longest_database_path()) {
+        throw DatabaseError(DatabaseError::Kind::too_long, file,
+                            "its path is " + std::to_string(path) +
+                                " characters long, and SQLite opens none longer than " +
+                                std::to_string(longest_database_path()) + " with its journals' names");
+    }
+    if (const std::size_t longest = longest_database_name(file.parent_path()); name > longest) {
+        throw DatabaseError(DatabaseError::Kind::too_long, file,
+                            "its name is " + std::to_string(name) +
+                                " characters long, and its folder takes none longer than " +
+                                std::to_string(longest) + " with its journals' names");
+    }
 }
 
 std::string not_a_regular_file(const std::filesystem::path& file, mode_t mode) {
@@ -71,20 +100,20 @@ std::string more_names_than_one(const std::filesystem::path& file, nlink_t names
 
 DatabaseFile::DatabaseFile(const std::filesystem::path& name) {
     if (!name.has_filename()) {
-        throw DatabaseError("this names a folder, not a file: name the database itself, such as " +
-                            (name / "rangliste.db").string());
+        throw DatabaseError(DatabaseError::Kind::not_a_file_name, name, "this names a folder, not a file");
     }
     if (name.string().starts_with(uri_scheme)) {
-        throw DatabaseError(
-            "SQLite would read this name as a URI, which may name another file or open it "
-            "without its locks: name the database by its path, such as ./" +
-            name.string());
+        throw DatabaseError(DatabaseError::Kind::not_a_file_name, name,
+                            "SQLite would read this name as a URI, which may name another file or open it "
+                            "without its locks");
     }
-    try {
-        path_ = resolved(name);
-    } catch (const std::filesystem::filesystem_error& error) {
-        throw DatabaseError("its path cannot be followed: " + error.code().message(), error.code());
+    std::error_code unknown;
+    path_ = resolved(name, unknown);
+    if (unknown) {
+        throw DatabaseError(DatabaseError::Kind::failed, name,
+                            "its path cannot be followed: " + unknown.message(), unknown);
     }
+    refuse_too_long(path_);
     refuse_unless_regular();
 }
 
@@ -98,11 +127,10 @@ void DatabaseFile::refuse_other_names(const std::filesystem::path& name) const {
         // SQLite names the journals after the name that it opens, so each name would keep journals of its
         // own, and a row written under one name would be lost to the other.
         if (const std::string names = more_names_than_one(part, status.st_nlink); !names.empty()) {
-            throw DatabaseNotAFile(part, names +
-                                             " (hard links): SQLite keeps the journals of each name apart, "
-                                             "so rows written under one would be lost under another. Give "
-                                             "it one name, removing the others (find / -samefile " +
-                                             part.string() + " lists them)");
+            throw DatabaseError(DatabaseError::Kind::more_names_than_one, part,
+                                names +
+                                    " (hard links): SQLite keeps the journals of each name apart, "
+                                    "so rows written under one would be lost under another");
         }
     }
 }
@@ -123,14 +151,15 @@ std::vector<DatabaseFile::NameBesideLink> DatabaseFile::journals_beside(
 }
 
 void DatabaseFile::refuse_journals_beside(const std::filesystem::path& name) const {
+    std::error_code unknown;
     for (const auto& [suffix, left] : journals_beside(name)) {
         if (lies_there(left)) {
-            throw DatabaseNotAFile(
-                left, left.string() + " lies beside " + std::filesystem::absolute(name).string() +
-                          ", which leads to " + path_.string() +
-                          ", but SQLite reads that file's journals beside it, and would pass "
-                          "over what this one holds. Move it to " +
-                          with(suffix).string() + ", or put the database in place of the link");
+            throw DatabaseError(DatabaseError::Kind::link, left,
+                                left.string() + " lies beside " +
+                                    std::filesystem::absolute(name, unknown).string() + ", which leads to " +
+                                    path_.string() +
+                                    ", but SQLite reads that file's journals beside it, and would pass "
+                                    "over what this one holds");
         }
     }
 }
@@ -156,13 +185,10 @@ void DatabaseFile::refuse_unless_regular() const {
         // made there.
         if (const std::string link = symbolic_link(part); is_journal && !link.empty()) {
             const std::string dangling = link_to_nowhere(part);
-            throw DatabaseNotAFile(part, dangling.empty()
-                                             ? link +
-                                                   ", and SQLite opens no journal through a link: "
-                                                   "put the journal itself in its place"
-                                             : dangling +
-                                                   ", and holds no journal: remove the link, or put the "
-                                                   "journal that it names in its place");
+            throw DatabaseError(
+                dangling.empty() ? DatabaseError::Kind::link : DatabaseError::Kind::link_to_nowhere, part,
+                dangling.empty() ? link + ", and SQLite opens no journal through a link"
+                                 : dangling + ", and holds no journal");
         }
         struct stat status {};
         if (stat(part.c_str(), &status) != 0) {
@@ -170,10 +196,8 @@ void DatabaseFile::refuse_unless_regular() const {
         }
         if (const std::string other = not_a_regular_file(part, status.st_mode); !other.empty()) {
             // What lies there holds nothing of the database, so moving it aside loses nothing.
-            throw DatabaseNotAFile(part, other + (is_journal ? ", and holds no journal: move it aside, which "
-                                                               "loses no row"
-                                                             : ", and holds no database: move it aside, or "
-                                                               "name the database by another path"));
+            throw DatabaseError(DatabaseError::Kind::not_a_regular_file, part,
+                                other + (is_journal ? ", and holds no journal" : ", and holds no database"));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <sys/types.h>
@@ -37,8 +38,19 @@ inline constexpr std::size_t page_size_at = 16;
 inline constexpr std::size_t write_version_at = 18;
 }  // namespace header
 
+/// The name as SQLite resolves it: relative to the working folder, through each link in turn, up to SQLite's
+/// own limit of links, and through the links among the folders above. Sets `unknown` where it cannot.
+std::filesystem::path resolved(const std::filesystem::path& name, std::error_code& unknown);
+
 /// The longest path of a database that SQLite opens on this system, with room for the name of each journal.
 std::size_t longest_database_path();
+
+/// The longest name that a database may have in `folder`, with room for the suffix of each journal.
+std::size_t longest_database_name(const std::filesystem::path& folder);
+
+/// Throws DatabaseError of Kind::too_long, naming `file`, where its path, or its name in its folder, is too
+/// long for the database or a journal of it to be opened.
+void refuse_too_long(const std::filesystem::path& file);
 
 /// "FILE is not a regular file but a named pipe", for what lies at `file` with this mode; empty for a
 /// regular file.
@@ -58,8 +70,8 @@ std::string more_names_than_one(const std::filesystem::path& file, nlink_t names
 /// locked, checked, looked into and opened is the same file, and its journals those that SQLite keeps.
 class DatabaseFile {
 public:
-    /// Refuses a name that SQLite reads as a URI, and throws DatabaseError where the name cannot be resolved,
-    /// and DatabaseNotAFile.
+    /// Refuses a name that SQLite reads as a URI, or one too long (refuse_too_long), and throws DatabaseError
+    /// where the name cannot be resolved, and DatabaseError of each kind of refuse_unless_regular.
     explicit DatabaseFile(const std::filesystem::path& name);
 
     const std::filesystem::path& path() const { return path_; }
@@ -72,11 +84,11 @@ public:
     /// journal::in_order_of_a_move.
     std::vector<std::filesystem::path> parts() const;
 
-    /// Throws DatabaseNotAFile if the file or a journal of it is there but is no regular file, or if a
+    /// Throws DatabaseError if the file or a journal of it is there but is no regular file, or if a
     /// journal's name is a link, which SQLite does not open. Blocks on none.
     void refuse_unless_regular() const;
 
-    /// Throws DatabaseNotAFile where SQLite would keep journals apart from those of this name: where the file
+    /// Throws DatabaseError where SQLite would keep journals apart from those of this name: where the file
     /// or a journal has a second name (a hard link), and where `name`, the name given, is a link beside which
     /// journals lie that SQLite would not read.
     void refuse_other_names(const std::filesystem::path& name) const;

@@ -19,7 +19,7 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() { close(); }
 
-    /// Opens with O_CLOEXEC added. Throws std::filesystem::filesystem_error, with the system's cause.
+    /// Opens with O_CLOEXEC added. Throws DatabaseError, with the system's cause.
     static Descriptor open(const std::filesystem::path& file, int flags, mode_t mode = 0);
 
     int get() const { return descriptor_; }

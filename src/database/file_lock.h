@@ -20,7 +20,7 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 
-    /// False if someone else holds it. Throws std::filesystem::filesystem_error, naming the file, if it
+    /// False if someone else holds it. Throws DatabaseError, naming the file, if it
     /// cannot be opened.
     bool try_lock();
 

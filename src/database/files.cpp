@@ -67,8 +67,17 @@ void read_on(const Descriptor& source, const std::filesystem::path& file, Take t
 
 }  // namespace
 
+DatabaseError failure_of(const char* what, const std::filesystem::path& file, int error) {
+    using enum DatabaseError::Kind;
+    const std::error_code cause(error, std::generic_category());
+    const DatabaseError::Kind kind = means_a_full_disk(error) ? full_disk
+                                     : error == EROFS         ? write_protected
+                                                              : failed;
+    return {kind, file, "cannot " + std::string(what) + ' ' + file.string() + ": " + cause.message(), cause};
+}
+
 void fail_on(const char* what, const std::filesystem::path& file) {
-    throw std::filesystem::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
+    throw failure_of(what, file, errno);
 }
 
 void sync_folder(const std::filesystem::path& folder) {
@@ -114,6 +123,11 @@ bool lies_there(const std::filesystem::path& file) noexcept {
     return lstat(file.c_str(), &status) == 0;
 }
 
+bool leads_to_a_file(const std::filesystem::path& file) noexcept {
+    struct stat status {};
+    return stat(file.c_str(), &status) == 0;
+}
+
 bool journal_beside(const std::filesystem::path& database) noexcept {
     return std::ranges::any_of(journal::holding_rows, [&database](std::string_view suffix) {
         return lies_there(database.string() + std::string(suffix));
@@ -127,13 +141,17 @@ Descriptor open_to_read(const std::filesystem::path& file) {
         fail_on("stat", file);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw DatabaseNotAFile(file, not_a_regular_file(file, status.st_mode));
+        throw DatabaseError(DatabaseError::Kind::not_a_regular_file, file,
+                            not_a_regular_file(file, status.st_mode));
     }
     return reading;
 }
 
 std::string read_whole(const std::filesystem::path& file) {
-    const Descriptor reading = open_to_read(file);
+    return read_whole(open_to_read(file), file);
+}
+
+std::string read_whole(const Descriptor& reading, const std::filesystem::path& file) {
     std::string bytes;
     read_on(reading, file, [&bytes](const char* block, std::size_t size) { bytes.append(block, size); });
     return bytes;

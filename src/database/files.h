@@ -7,6 +7,7 @@
 #include <string>
 
 #include "database/descriptor.h"
+#include "database/errors.h"
 
 namespace plenvik {
 
@@ -20,34 +21,40 @@ inline bool makes_no_unnamed_file(int error) {
 /// and blocks on nothing; a name that cannot be looked at counts as nothing there. Never throws.
 bool lies_there(const std::filesystem::path& file) noexcept;
 
+/// Whether a file lies where the name leads, through every link; a link to nowhere, or a name that cannot be
+/// looked at, counts as nothing there. Never throws.
+bool leads_to_a_file(const std::filesystem::path& file) noexcept;
+
 /// Whether a journal that holds rows, a log or a rollback journal, lies beside the database named `database`.
 /// Never throws.
 bool journal_beside(const std::filesystem::path& database) noexcept;
 
-/// Opens the file to read, without waiting for a named pipe or a device in its place. Throws DatabaseNotAFile
-/// naming what lies there if it is no regular file, and std::filesystem::filesystem_error where it cannot be
-/// opened.
+/// Opens the file to read, without waiting for a named pipe or a device in its place. Throws DatabaseError,
+/// naming what lies there if it is no regular file, or why it cannot be opened.
 Descriptor open_to_read(const std::filesystem::path& file);
 
 /// The bytes of the file, read as open_to_read opens it, and throwing as it does.
 std::string read_whole(const std::filesystem::path& file);
 
+/// What is left to read of `file`, opened as `reading`, from where that stands. Throws DatabaseError.
+std::string read_whole(const Descriptor& reading, const std::filesystem::path& file);
+
 /// Copies the regular file `from` to `to`, which has its name only once the copy is whole and synced, so that
 /// a kill or a full disk leaves none of it there; a full disk is told as such (ENOSPC or EDQUOT), not as an
 /// input/output error. Where the copy must be drafted under a name, that is `draft`. Throws as open_to_read,
-/// and std::filesystem::filesystem_error, with EEXIST where `to` is taken.
+/// and DatabaseError, with EEXIST where `to` is taken.
 void copy_whole(const std::filesystem::path& from, const std::filesystem::path& to,
                 const std::filesystem::path& draft);
 
 /// A file made, renamed, linked or removed in the folder is on the disk only once the folder is. Some file
 /// systems cannot sync a folder, and keep such changes in order without it; elsewhere, a folder that cannot
-/// be synced throws std::filesystem::filesystem_error.
+/// be synced throws DatabaseError.
 void sync_folder(const std::filesystem::path& folder);
 
-/// Throws std::filesystem::filesystem_error for `what` done to `file`, with the cause that errno gives now.
+/// Throws DatabaseError for `what` done to `file`, with the cause that errno gives now.
 [[noreturn]] void fail_on(const char* what, const std::filesystem::path& file);
 
-/// Writes all of `count` bytes. Throws std::filesystem::filesystem_error naming `file`.
+/// Writes all of `count` bytes. Throws DatabaseError naming `file`.
 void write_all(const Descriptor& target, const char* bytes, std::size_t count,
                const std::filesystem::path& file);
 
@@ -57,7 +64,7 @@ void write_all(const Descriptor& target, const char* bytes, std::size_t count,
 /// none, or one cannot be linked into place (without /proc, where only the superuser may link one by its
 /// descriptor), it is drafted under `draft`, which is gone again when this returns. `fill` may so be called
 /// twice, each time for a file of its own. False where another file had the name already; throws
-/// std::filesystem::filesystem_error.
+/// DatabaseError.
 bool write_whole_file(const std::filesystem::path& file, mode_t mode, const std::filesystem::path& draft,
                       const std::function<void(const Descriptor&)>& fill);
 

@@ -15,7 +15,7 @@
 
 #include <sqlite3.h>
 
-#include "database/left_by_the_dead.h"
+#include "database/named_by_process.h"
 
 namespace plenvik {
 namespace {

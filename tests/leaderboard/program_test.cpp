@@ -985,6 +985,10 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
              return Start{deep / "r.db"};
          },
          "characters long, and SQLite opens none longer than "},
+        {"named by a name longer than its folder takes with a journal's suffix",
+         [](const fs::path& folder) { return Start{folder / std::string(250, 'n')}; },
+         " is 250 characters long, and its folder takes none longer than 247 with its journals' names: give "
+         "it a shorter name. Nothing was changed."},
         {"named as a folder that is not there", [](const fs::path&) { return Start{"nowhere/"}; },
          "nowhere/: this names a folder, not a file: name the database itself, such as nowhere/rangliste.db"},
         {"new, on a host whose name does not resolve",
@@ -1049,6 +1053,16 @@ TEST(RefusedStart, SaysWhyAndChangesNoFileHoweverTheDatabaseIsNamedOrSpoiled) {
          "r.db-wal is a symbolic link to gone/r.db-wal, which does not exist, and holds no journal: remove "
          "the "
          "link, or put the journal that it names in its place. Nothing was changed."},
+        {"with a link in place of its journal",
+         [](const fs::path& folder) {
+             leave_served(folder / "r.db");
+             fs::rename(folder / "r.db-wal", folder / "kept-wal");
+             fs::create_symlink("kept-wal", folder / "r.db-wal");
+             return Start{folder / "r.db"};
+         },
+         "r.db-wal is a symbolic link to kept-wal, and SQLite opens no journal through a link: put the "
+         "journal "
+         "itself in its place. Nothing was changed."},
         {"with its list of tables damaged",
          [](const fs::path& folder) {
              leave_served(folder / "r.db");

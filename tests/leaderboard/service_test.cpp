@@ -462,7 +462,12 @@ TEST(OneService, TakesAnyPathThatNamesItsDatabase) {
 TEST(KeyFile, IsNotMadeBesideAFileThatIsNoDatabase) {
     const TempFolder folder;
     write_file(folder.path() / "board.db", "This is no database.");
-    EXPECT_THROW(Service(folder.path() / "board.db"), DatabaseDamaged);
+    try {
+        Service refused(folder.path() / "board.db");
+        ADD_FAILURE() << "a service started on a file that is no database";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.kind(), DatabaseError::Kind::damaged);
+    }
     EXPECT_THAT(files_in(folder.path()), testing::ElementsAre(testing::Key("board.db")));
 }
 

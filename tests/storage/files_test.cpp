@@ -1,6 +1,7 @@
 #include "database/files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -10,7 +11,9 @@
 #include <gmock/gmock.h>
 
 #include "database/bytes_kept.h"
+#include "database/database.h"
 #include "database/descriptor.h"
+#include "desktop/storage/causes.h"
 #include "support/synced_folders.h"
 #include "support/temp_folder.h"
 
@@ -88,6 +91,25 @@ TEST(BytesKept, PutsTheBytesBackOnTheDisk) {
     }
     EXPECT_EQ(read_file(file), "as it was");
     EXPECT_TRUE(first(recorded_calls(), synced_as(file))) << "a power cut may take the bytes put back";
+}
+
+TEST(TooLong, ANameThatItsFolderTakesWithNoJournalIsToldAsAPathTooLongIs) {
+    const TempFolder folder;
+    // With "-journal", 258 characters: beyond what a name may have, though the path is short.
+    const fs::path file = folder.path() / std::string(250, 'x');
+    for (const Database::Opening opening : {Database::Opening::to_write, Database::Opening::to_look}) {
+        try {
+            Database opened(file, std::chrono::seconds(0), opening);
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.kind(), DatabaseError::Kind::too_long);
+            EXPECT_EQ(error.file(), file);
+            EXPECT_EQ(
+                why_not_read(error),
+                "der Name ist mit 250 Zeichen zu lang (er belegt 250 Bytes, erlaubt sind höchstens 247)");
+        }
+    }
+    EXPECT_THAT(names_in(folder.path()), ElementsAre());
 }
 
 }  // namespace

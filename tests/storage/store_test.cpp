@@ -275,7 +275,13 @@ TEST_F(StoredGame, ACopyOfANamedPipeIsRefusedWithoutWaitingForAWriter) {
         close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));  // Lets the waiting copy go on.
         ADD_FAILURE() << "the copy waits for a writer to the pipe";
     }
-    EXPECT_THROW(copying.get(), DatabaseNotAFile);
+    try {
+        copying.get();
+        ADD_FAILURE() << "a named pipe was copied";
+    } catch (const DatabaseError& refused) {
+        EXPECT_EQ(refused.kind(), DatabaseError::Kind::not_a_regular_file);
+        EXPECT_EQ(refused.file(), pipe);
+    }
     EXPECT_THAT(names_in_folder(), ElementsAre("plenvik.db", "plenvik.db-journal"));
 }
 

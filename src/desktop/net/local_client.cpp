@@ -100,7 +100,8 @@ std::string files_trouble(const std::exception& error, const std::filesystem::pa
                "das andere Programm und öffne die Rangliste noch einmal." +
                std::string(its_files_lie);
     }
-    if (const auto* not_a_file = dynamic_cast<const DatabaseNotAFile*>(&error)) {
+    if (const auto* not_a_file = dynamic_cast<const DatabaseError*>(&error);
+        not_a_file != nullptr && not_a_file->no_file_to_open()) {
         const std::string name = not_a_file->file().filename().string();
         return name + " ist keine normale Datei." +
                (not_a_file->file() == board ? " Benenne " + name + " um, dann beginnt eine neue Rangliste."
@@ -114,10 +115,6 @@ std::string files_trouble(const std::exception& error, const std::filesystem::pa
         return board.filename().string() +
                " ist die Datenbank eines anderen Programms. Benenne sie um, dann beginnt eine neue "
                "Rangliste." +
-               std::string(its_files_lie);
-    }
-    if (const auto* unwritable = dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error)) {
-        return why_not_saved(std::system_error(unwritable->cause()), board) + '.' +
                std::string(its_files_lie);
     }
     return why_not_saved(error, board) + '.' + std::string(its_files_lie);
@@ -142,15 +139,18 @@ std::filesystem::path resolved(const std::filesystem::path& board) {
     }
 }
 
+bool is_damage(const std::exception& error) {
+    const auto* database = dynamic_cast<const DatabaseError*>(&error);
+    return database != nullptr && database->kind() == DatabaseError::Kind::damaged;
+}
+
 /// Whether SQLite's look into the board finds it damaged.
 bool is_damaged(const std::filesystem::path& board) {
     try {
         leaderboard::Ranking::look_into(DatabaseFile(board));
         return false;
-    } catch (const DatabaseDamaged&) {
-        return true;
-    } catch (const DatabaseError&) {
-        return false;
+    } catch (const DatabaseError& error) {
+        return error.kind() == DatabaseError::Kind::damaged;
     }
 }
 
@@ -215,8 +215,7 @@ std::optional<std::string> LocalClient::try_answer(const std::string& url) {
         // A folder that is not there yet is the stored game's to make: until then there is nothing to tell.
         // A damaged board has been told of as it was moved aside, or as it could not be.
         std::error_code unknown;
-        if (std::filesystem::is_directory(database_file_.parent_path(), unknown) &&
-            dynamic_cast<const DatabaseDamaged*>(&error) == nullptr) {
+        if (std::filesystem::is_directory(database_file_.parent_path(), unknown) && !is_damage(error)) {
             const std::filesystem::path board = resolved(database_file_);
             // The key lies beside the board as it is named, and the board's files where a link leads.
             const bool of_the_key = !key_trouble(error, {}).empty();
@@ -245,14 +244,16 @@ leaderboard::Service& LocalClient::service_for(const std::string& url) {
 leaderboard::Reply LocalClient::answer(const std::string& url) {
     try {
         return service_for(url).answer(url);
-    } catch (const DatabaseDamaged&) {
-        service_.reset();
-        put_damaged_aside();
-        throw;
-    } catch (const leaderboard::DatabaseNotWritable&) {
+    } catch (const DatabaseError& error) {
+        if (error.kind() == DatabaseError::Kind::damaged) {
+            service_.reset();
+            put_damaged_aside();
+            throw;
+        }
         // Where the board could not be moved aside either, that it is damaged is the news, not only why.
-        if (put_damaged_aside()) {
-            throw DatabaseDamaged("damaged, in a folder that cannot be written");
+        if (dynamic_cast<const leaderboard::DatabaseNotWritable*>(&error) != nullptr && put_damaged_aside()) {
+            throw DatabaseError(DatabaseError::Kind::damaged, database_file_,
+                                "damaged, in a folder that cannot be written");
         }
         throw;
     }
@@ -284,7 +285,7 @@ bool LocalClient::put_damaged_aside() {
         if (!lock.try_lock() || !is_damaged(board)) {
             return false;
         }
-    } catch (const std::system_error&) {
+    } catch (const DatabaseError&) {
         return false;  // Gone: there is nothing to move.
     }
     if (const std::string journal = journal_not_fitting(board); !journal.empty()) {
@@ -297,7 +298,7 @@ bool LocalClient::put_damaged_aside() {
         tell("Die Rangliste war beschädigt, deshalb beginnt eine neue. Die alte liegt unverändert als " +
                  KeptCopies::names_kept(aside) + " in diesem Ordner:",
              aside.parent_path());
-    } catch (const std::filesystem::filesystem_error& cannot) {
+    } catch (const DatabaseError& cannot) {
         tell(
             "Die Rangliste ist beschädigt. Plenvik würde sie umbenennen und eine neue beginnen, doch das "
             "gelingt nicht, denn " +

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
-#include <typeinfo>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,10 +13,20 @@
 namespace plenvik {
 namespace {
 
+/// The database's error, or none where the failure is not one.
+const DatabaseError* database_error(const std::exception& error) {
+    return dynamic_cast<const DatabaseError*>(&error);
+}
+
+bool is(const std::exception& error, DatabaseError::Kind kind) {
+    const DatabaseError* database = database_error(error);
+    return database != nullptr && database->kind() == kind;
+}
+
 /// The errno that a failure comes down to, or 0.
 int system_cause(const std::exception& error) {
     std::error_code cause;
-    if (const auto* database = dynamic_cast<const DatabaseError*>(&error)) {
+    if (const DatabaseError* database = database_error(error)) {
         cause = database->cause();
     } else if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         cause = system->code();
@@ -26,14 +35,9 @@ int system_cause(const std::exception& error) {
     return condition.category() == std::generic_category() ? condition.value() : 0;
 }
 
-/// What lies in the place of the file or its journal, if it is not a regular file: a named pipe, say, which
-/// is never opened, since that would wait for a writer for ever.
-std::string not_a_file(const std::exception& error) {
-    const auto* other = dynamic_cast<const DatabaseNotAFile*>(&error);
-    return other ? other->file().filename().string() + " ist keine normale Datei" : std::string();
+bool is_a_full_disk(const std::exception& error) {
+    return is(error, DatabaseError::Kind::full_disk) || means_a_full_disk(system_cause(error));
 }
-
-}  // namespace
 
 /// The characters of a path as the player counts them: a letter with an accent is one, though UTF-8 gives it
 /// two bytes or more.
@@ -42,35 +46,54 @@ std::size_t characters_in(const std::string& path) {
         path, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U; }));
 }
 
-PathTooLong::PathTooLong(const std::filesystem::path& file)
-    : std::runtime_error("der Pfad ist mit " + std::to_string(characters_in(file.string())) +
-                         " Zeichen zu lang (er belegt " + std::to_string(file.string().size()) +
-                         " Bytes, erlaubt sind höchstens " + std::to_string(longest_database_path()) + ")") {}
+/// What is too long of the file's path: the whole, or its name in its folder.
+std::string too_long(const std::filesystem::path& file) {
+    const bool the_path = file.string().size() > longest_database_path();
+    const std::string too_long = the_path ? file.string() : file.filename().string();
+    const std::size_t longest =
+        the_path ? longest_database_path() : longest_database_name(file.parent_path());
+    return std::string(the_path ? "der Pfad" : "der Name") + " ist mit " +
+           std::to_string(characters_in(too_long)) + " Zeichen zu lang (er belegt " +
+           std::to_string(too_long.size()) + " Bytes, erlaubt sind höchstens " + std::to_string(longest) +
+           ")";
+}
 
-void check_path_length(const std::filesystem::path& file) {
-    if (file.string().size() > longest_database_path()) {
-        throw PathTooLong(file);
-    }
+/// What lies in the place of the file or its journal, if it is not a regular file: a named pipe, say, which
+/// is never opened, since that would wait for a writer for ever.
+std::string not_a_file(const std::exception& error) {
+    const DatabaseError* database = database_error(error);
+    return database != nullptr && database->no_file_to_open()
+               ? database->file().filename().string() + " ist keine normale Datei"
+               : std::string();
+}
+
+}  // namespace
+
+bool is_too_long(const std::exception& error) {
+    return is(error, DatabaseError::Kind::too_long);
 }
 
 std::string why_not_written(const std::exception& error, std::string_view subject) {
-    if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
-        return error.what();
+    if (is_too_long(error)) {
+        return too_long(database_error(error)->file());
     }
     if (std::string other = not_a_file(error); !other.empty()) {
         return other;
     }
-    if (dynamic_cast<const DatabaseBusy*>(&error) != nullptr) {
+    if (is(error, DatabaseError::Kind::busy)) {
         return "ein anderes Programm sperrt die Datei";
     }
-    if (dynamic_cast<const DatabaseRefused*>(&error) != nullptr) {
+    if (is(error, DatabaseError::Kind::refused)) {
         return "eine Regel in der Datei verhindert das Speichern";
     }
-    if (dynamic_cast<const DatabaseDamaged*>(&error) != nullptr) {
+    if (is(error, DatabaseError::Kind::damaged)) {
         return "die Datei ist beschädigt";
     }
-    if (means_a_full_disk(system_cause(error))) {
+    if (is_a_full_disk(error)) {
         return "der Datenträger ist voll";
+    }
+    if (is(error, DatabaseError::Kind::write_protected)) {
+        return std::string(subject) + " ist schreibgeschützt";
     }
     switch (system_cause(error)) {
         case EROFS:
@@ -89,10 +112,11 @@ std::string why_not_saved(const std::exception& error, const std::filesystem::pa
     std::error_code unknown;
     std::string cause = why_not_written(
         error, std::filesystem::exists(std::filesystem::symlink_status(file, unknown)) ? name : folder);
-    const bool a_cause_of_its_own =
-        dynamic_cast<const PathTooLong*>(&error) != nullptr ||
-        (dynamic_cast<const DatabaseError*>(&error) != nullptr && typeid(error) != typeid(DatabaseError));
-    if (a_cause_of_its_own || means_a_full_disk(system_cause(error))) {
+    // Where the system said only that a write failed, or that one may not write, the folder may be the cause.
+    const DatabaseError* database = database_error(error);
+    const bool a_cause_of_its_own = database != nullptr && database->kind() != DatabaseError::Kind::failed &&
+                                    database->kind() != DatabaseError::Kind::write_protected;
+    if (a_cause_of_its_own || is_a_full_disk(error)) {
         return cause;
     }
     // SQLite may name another cause, or none, where the folder refuses the journal, as a folder made
@@ -111,13 +135,13 @@ std::string why_not_saved(const std::exception& error, const std::filesystem::pa
 }
 
 std::string why_not_read(const std::exception& error) {
-    if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
-        return error.what();
+    if (is_too_long(error)) {
+        return too_long(database_error(error)->file());
     }
     if (std::string other = not_a_file(error); !other.empty()) {
         return other;
     }
-    if (means_a_full_disk(system_cause(error))) {
+    if (is_a_full_disk(error)) {
         // A look writes nothing; opened to write, SQLite first takes an edit cut off back into the file.
         return "zum Zurücknehmen eines abgebrochenen Speicherns fehlt der Platz auf dem Datenträger";
     }

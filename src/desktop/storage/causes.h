@@ -7,14 +7,9 @@
 
 namespace plenvik {
 
-/// The path of a file is longer than SQLite takes, so that it can be neither read nor written.
-class PathTooLong : public std::runtime_error {
-public:
-    explicit PathTooLong(const std::filesystem::path& file);
-};
-
-/// Throws PathTooLong if SQLite would refuse the file for the length of its path.
-void check_path_length(const std::filesystem::path& file);
+/// Whether the path of the file, or its name, is longer than SQLite takes, so that it can be neither read nor
+/// written: then no start helps until the folder is named otherwise.
+bool is_too_long(const std::exception& error);
 
 /// Why a file could not be written, in a few German words for the player that follow "denn": `subject` is
 /// what is write-protected when that is the cause, such as "der Ordner".

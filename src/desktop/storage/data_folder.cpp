@@ -1,9 +1,12 @@
 #include "desktop/storage/data_folder.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include <pwd.h>
 #include <unistd.h>
+
+#include "database/errors.h"
 
 namespace plenvik {
 namespace {
@@ -32,9 +35,12 @@ fs::path data_folder() {
 }
 
 void create_private_folder(const fs::path& folder) {
-    if (fs::create_directories(folder)) {
+    std::error_code cause;
+    if (fs::create_directories(folder, cause)) {
         std::error_code ignored;  // Not every file system has permissions.
         fs::permissions(folder, fs::perms::owner_all, ignored);
+    } else if (cause) {
+        throw failure_of("make the folder", folder, cause.value());
     }
 }
 

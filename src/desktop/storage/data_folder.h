@@ -8,7 +8,7 @@ namespace plenvik {
 std::filesystem::path data_folder();
 
 /// Creates a missing folder, for its owner alone: the stored game holds the player's leaderboard id.
-/// Throws std::filesystem::filesystem_error.
+/// Throws DatabaseError.
 void create_private_folder(const std::filesystem::path& folder);
 
 }  // namespace plenvik

@@ -114,20 +114,22 @@ void KeptCopies::take_over_earlier_oks() const {
         }
         std::vector<fs::path> copies = unconfirmed();
         confirmed = confirmed_earlier(database, copies);
-    } catch (const DatabaseDamaged& error) {
+    } catch (const std::exception& error) {
+        const auto* database = dynamic_cast<const DatabaseError*>(&error);
+        if (database == nullptr || database->kind() != DatabaseError::Kind::damaged) {
+            std::cerr << "Plenvik: " << record << " lässt sich nicht lesen (" << error.what()
+                      << "); der nächste Start versucht es wieder.\n";
+            return;
+        }
         // It takes no more OKs either: each copy is told once more. It is kept, as every damaged file is.
         try {
             std::cerr << "Plenvik: " << record << " ist beschädigt (" << error.what() << ") und heißt jetzt "
                       << move_aside(record)
                       << "; die Hinweise auf die aufbewahrten Spielstände kommen wieder.\n";
-        } catch (const fs::filesystem_error& cannot) {
+        } catch (const DatabaseError& cannot) {
             std::cerr << "Plenvik: " << record << " ist beschädigt und lässt sich nicht umbenennen ("
-                      << cannot.code().message() << "); der nächste Start versucht es wieder.\n";
+                      << cannot.cause().message() << "); der nächste Start versucht es wieder.\n";
         }
-        return;
-    } catch (const std::exception& error) {
-        std::cerr << "Plenvik: " << record << " lässt sich nicht lesen (" << error.what()
-                  << "); der nächste Start versucht es wieder.\n";
         return;
     }
     if (!std::ranges::all_of(confirmed, confirm)) {
@@ -180,9 +182,9 @@ bool KeptCopies::confirm(const fs::path& copy) {
         Descriptor::open(ok_of(copy), O_WRONLY | O_CREAT | O_EXCL, 0600);
         sync_folder(copy.parent_path());
         return true;
-    } catch (const fs::filesystem_error& error) {
+    } catch (const DatabaseError& error) {
         std::cerr << "Plenvik: Das OK zum Hinweis auf " << copy << " lässt sich nicht speichern ("
-                  << error.code().message() << "); der Hinweis kommt beim nächsten Start wieder.\n";
+                  << error.cause().message() << "); der Hinweis kommt beim nächsten Start wieder.\n";
         return false;
     }
 }
@@ -200,9 +202,9 @@ std::string KeptCopies::why_an_ok_would_be_lost(const fs::path& copy) {
     if (makes_no_unnamed_file(error)) {
         return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0
                    ? std::string()
-                   : why_not_written(std::system_error(EACCES, std::generic_category()), "der Ordner");
+                   : why_not_written(failure_of("write in", folder, EACCES), "der Ordner");
     }
-    return why_not_written(std::system_error(error, std::generic_category()), "der Ordner");
+    return why_not_written(failure_of("write in", folder, error), "der Ordner");
 }
 
 }  // namespace plenvik

@@ -69,14 +69,15 @@ void write_record(Database& database, const Record& record) {
 
 /// Some damage only hides rows. The game would take the rest for the whole, and save it over them. A record
 /// that is no table, such as a view, reads but can never be saved into: such a file is no stored game either.
-void check_integrity(Database& database) {
+void check_integrity(Database& database, const std::filesystem::path& file) {
     Statement verdict = database.query("PRAGMA integrity_check");
     if (!verdict.step() || verdict.text(0) != "ok") {
-        throw DatabaseDamaged("integrity check failed");
+        throw DatabaseError(DatabaseError::Kind::damaged, file, "integrity check failed");
     }
     if (Statement record = database.query("SELECT type FROM sqlite_schema WHERE name = 'record'");
         record.step() && record.text(0) != "table") {
-        throw DatabaseDamaged("record is a " + record.text(0) + ", not a table");
+        throw DatabaseError(DatabaseError::Kind::damaged, file,
+                            "record is a " + record.text(0) + ", not a table");
     }
 }
 
@@ -84,7 +85,7 @@ void check_integrity(Database& database) {
 bool loads_whole_alone(const std::filesystem::path& file) {
     try {
         Database look(file, std::chrono::milliseconds(0), Database::Opening::alone);
-        check_integrity(look);
+        check_integrity(look, file);
         return !read_record(look).empty();
     } catch (const std::exception&) {
         return false;
@@ -113,12 +114,15 @@ std::filesystem::path past_damage(const std::filesystem::path& file, Access acce
     try {
         access();
         return {};
-    } catch (const DatabaseDamaged&) {
+    } catch (const DatabaseError& error) {
+        if (error.kind() != DatabaseError::Kind::damaged) {
+            throw;
+        }
         std::filesystem::path aside;
         try {
             aside = move_aside(file);
-        } catch (const std::filesystem::filesystem_error& error) {
-            throw StaysDamaged(error.code());
+        } catch (const DatabaseError& cannot) {
+            throw StaysDamaged(cannot.cause());
         }
         std::cerr << "Plenvik: Die Datei des Spielstands ist beschädigt und heißt jetzt " << aside
                   << journals_beside(aside) << ".\n";
@@ -162,7 +166,8 @@ std::string in_words(const std::exception& error, const std::filesystem::path& f
 
 /// Why the record could not be loaded at the start, in a few words for the player that follow "denn".
 std::string why_not_loaded(const std::exception& error) {
-    if (dynamic_cast<const DatabaseBusy*>(&error) != nullptr) {
+    if (const auto* database = dynamic_cast<const DatabaseError*>(&error);
+        database != nullptr && database->kind() == DatabaseError::Kind::busy) {
         return "ein anderes Programm sperrt ihn";
     }
     return why_not_read(error);
@@ -259,7 +264,7 @@ void SqliteStore::check_not_in_use(const std::filesystem::path& folder) {
         if (!FileLock(folder).try_lock()) {
             throw StoreInUse();
         }
-    } catch (const std::system_error&) {
+    } catch (const DatabaseError&) {
         // No folder yet, or one that may not be entered: the constructor deals with both.
     }
 }
@@ -279,7 +284,7 @@ void SqliteStore::flush(const Record& record) {
     try {
         claim_folder();
         // A save finds its file anew: one that is gone has nothing left to copy.
-        if (keep_found_ && std::filesystem::exists(file_)) {
+        if (keep_found_ && leads_to_a_file(file_)) {
             tell_of_copy(copy_found(), *found_telling_);
         }
         keep_found_ = false;
@@ -386,14 +391,14 @@ void SqliteStore::claim_folder() {
 void SqliteStore::cannot_read(const std::exception& error) {
     report_trouble("lässt sich nicht laden und bleibt unverändert", error);
     const std::string folder = file_.parent_path().string();
-    if (dynamic_cast<const PathTooLong*>(&error) != nullptr) {
+    if (is_too_long(error)) {
         // No start helps here, and there may be no game at all.
         std::error_code unknown;
         notices_.push_back({std::filesystem::exists(file_, unknown)
-                                ? "Der Spielstand lässt sich nicht laden, denn " + std::string(error.what()) +
-                                      '.' + stays_where_it_is("Solange sein Pfad so lang ist,")
-                                : "Plenvik kann keinen Spielstand speichern, denn " +
-                                      std::string(error.what()) + ". Der Spielstand gehört in diesen Ordner:",
+                                ? "Der Spielstand lässt sich nicht laden, denn " + why_not_read(error) + '.' +
+                                      stays_where_it_is("Solange sein Pfad so lang ist,")
+                                : "Plenvik kann keinen Spielstand speichern, denn " + why_not_read(error) +
+                                      ". Der Spielstand gehört in diesen Ordner:",
                             folder});
         return;
     }
@@ -438,18 +443,21 @@ void SqliteStore::check_folder_is_there() const {
 }
 
 void SqliteStore::read() {
-    check_path_length(file_);
+    refuse_too_long(file_);
     check_folder_is_there();
-    if (!std::filesystem::exists(file_)) {
+    if (!leads_to_a_file(file_)) {
         return;
     }
     bool rows_not_taken = false;
     try {
         // Read as it was found, with what its journals hold, and with no byte of either changed.
         Database look(file_, patience_at_start, Database::Opening::to_look);
-        check_integrity(look);
+        check_integrity(look, file_);
         rows_not_taken = read_record(look).empty() && holds_rows(look);
-    } catch (const DatabaseDamaged&) {
+    } catch (const DatabaseError& error) {
+        if (error.kind() != DatabaseError::Kind::damaged) {
+            throw;
+        }
         // Where the game alone is whole, it is the journal beside it that does not fit, as another's would
         // not.
         journal_does_not_fit_ = journal_beside(file_) && loads_whole_alone(file_);
@@ -472,13 +480,13 @@ void SqliteStore::read() {
 }
 
 void SqliteStore::write(const Record& record) {
-    check_path_length(file_);
+    refuse_too_long(file_);
     check_folder_is_there();
     // A game that this run has not loaded or saved as it is now, or one beside which a journal has come that
     // no save of this run left, is looked at first: opened to write, it would take that journal in.
     if (const std::optional<Stamp> found = stamp(); found && (found != ours_ || journal_beside(file_))) {
         Database look(file_, patience_in_play, Database::Opening::to_look);
-        check_integrity(look);
+        check_integrity(look, file_);
         if (const Record there = read_record(look); !there.empty() && !is_ours(*found, there)) {
             if (!ours_) {
                 throw GameNotLoaded();

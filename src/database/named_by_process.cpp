@@ -1,4 +1,4 @@
-#include "database/left_by_the_dead.h"
+#include "database/named_by_process.h"
 
 #include <cerrno>
 #include <charconv>
@@ -27,8 +27,9 @@ bool made_by_this_user(const std::filesystem::path& file) {
 
 void remove_what_the_dead_left(const std::filesystem::path& folder, std::string_view kind) {
     std::error_code unknown;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, unknown)) {
-        const std::string name = entry.path().filename().string();
+    for (std::filesystem::directory_iterator entry(folder, unknown), last; !unknown && entry != last;
+         entry.increment(unknown)) {
+        const std::string name = entry->path().filename().string();
         if (!name.starts_with(kind)) {
             continue;
         }
@@ -37,8 +38,9 @@ void remove_what_the_dead_left(const std::filesystem::path& folder, std::string_
         const auto [after, error] = std::from_chars(name.data() + kind.size(), end, maker);
         // Only a name in full, so that another kind that begins alike is never taken for this one.
         if (error == std::errc{} && after != end && *after == '-' && maker > 0 && kill(maker, 0) != 0 &&
-            errno == ESRCH && made_by_this_user(entry.path())) {
-            std::filesystem::remove_all(entry.path(), unknown);
+            errno == ESRCH && made_by_this_user(entry->path())) {
+            std::error_code ignored;  // What cannot be removed now, a later start removes.
+            std::filesystem::remove_all(entry->path(), ignored);
         }
     }
 }
