@@ -228,7 +228,7 @@ TEST_F(StoredGame, ARecordThatWasNotTakenWholeIsKeptOnceBeforeItIsReplaced) {
     EXPECT_EQ(read_file(file.string() + ".damaged-1"), found);
     EXPECT_EQ(next_start(), old_game);
     EXPECT_THAT(names_in_folder(), ElementsAre("plenvik.db", "plenvik.db.damaged-1"));
-    EXPECT_THAT(errors.str(), testing::HasSubstr("nicht ganz lesen"));
+    EXPECT_THAT(errors.str(), testing::HasSubstr("ließ sich nur zum Teil lesen"));
     EXPECT_EQ(error_lines(), 2);
 }
 
@@ -1041,7 +1041,12 @@ TEST_F(StoredGame, AGameWithAnotherDatabasesJournalIsKeptAsTheBytesFoundAndToldS
         SqliteStore(folder).flush(old_game);
         const std::string game = read_file(file);
         const std::string journal = put_another_programs_journal_beside(suffix);
+        errors.str("");
         SqliteStore store(folder);
+        // Standard error tells what the notice tells: the game was whole.
+        EXPECT_THAT(errors.str(),
+                    AllOf(HasSubstr("Neben dem Spielstand lag eine Datei, die nicht zu ihm gehörte"),
+                          Not(HasSubstr("beschädigt"))));
         EXPECT_EQ(store.load(), Record{});
         // The notice names every file kept, the journal too.
         EXPECT_THAT(

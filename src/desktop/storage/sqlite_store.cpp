@@ -124,8 +124,6 @@ std::filesystem::path past_damage(const std::filesystem::path& file, Access acce
         } catch (const DatabaseError& cannot) {
             throw StaysDamaged(cannot.cause());
         }
-        std::cerr << "Plenvik: Die Datei des Spielstands ist beschädigt und heißt jetzt " << aside
-                  << journals_beside(aside) << ".\n";
         access();
         return aside;
     }
@@ -244,6 +242,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& folder)
     for (const std::filesystem::path& copy : kept_.unconfirmed()) {
         const Telling& now = journal_does_not_fit_ ? journal_not_fitting : damaged_now;
         if (copy == moved) {
+            report_kept(copy, now);
             tell_of_copy(copy, now);
         } else if (same_bytes(copy, file_)) {
             found_again_.push_back(copy);
@@ -285,10 +284,11 @@ void SqliteStore::flush(const Record& record) {
         claim_folder();
         // A save finds its file anew: one that is gone has nothing left to copy.
         if (keep_found_ && leads_to_a_file(file_)) {
-            tell_of_copy(copy_found(), *found_telling_);
+            tell_of_copy(copy_found(*found_telling_), *found_telling_);
         }
         keep_found_ = false;
         if (const std::filesystem::path moved = past_damage(file_, [&] { write(record); }); !moved.empty()) {
+            report_kept(moved, damaged_in_play);
             tell_of_copy(moved, damaged_in_play);
         }
         saved_ = record;
@@ -336,7 +336,7 @@ void SqliteStore::keep_found(const Telling& telling) {
     keep_found_ = true;
     found_telling_ = &telling;
     try {
-        tell_of_copy(copy_found(), telling);
+        tell_of_copy(copy_found(telling), telling);
     } catch (const std::exception& error) {
         // Each flush tries again, and saves nothing until a copy is made.
         notices_.push_back(
@@ -350,7 +350,7 @@ void SqliteStore::keep_found(const Telling& telling) {
 
 /// The file as it is now, copied aside: by this run, or by one that ended before it saved, which found the
 /// same record. So a game found again gets no second copy, and its notice no second OK.
-std::filesystem::path SqliteStore::copy_found() {
+std::filesystem::path SqliteStore::copy_found(const Telling& telling) {
     for (const std::filesystem::path& copy : copies_of(file_)) {
         if (same_bytes(copy, file_)) {
             keep_found_ = false;
@@ -359,9 +359,14 @@ std::filesystem::path SqliteStore::copy_found() {
     }
     std::filesystem::path copy = copy_aside(file_);
     keep_found_ = false;
-    std::cerr << "Plenvik: Der Spielstand ließ sich nicht ganz lesen; eine unveränderte Kopie liegt jetzt in "
-              << copy << journals_beside(copy) << ".\n";
+    report_kept(copy, telling);
     return copy;
+}
+
+/// As its notice tells it, with the whole path in place of the folder shown below.
+void SqliteStore::report_kept(const std::filesystem::path& copy, const Telling& telling) {
+    std::cerr << "Plenvik: " << telling.what_happened << ' ' << telling.it_lies << " als " << copy
+              << journals_beside(copy) << ".\n";
 }
 
 void SqliteStore::tell_of_copy(const std::filesystem::path& copy, const Telling& telling) {
@@ -494,8 +499,7 @@ void SqliteStore::write(const Record& record) {
             // Another game was put in its place during play: it is kept as it was found before it is
             // replaced.
             const std::filesystem::path copy = copy_aside(file_);
-            std::cerr << "Plenvik: An die Stelle des Spielstands " << file_
-                      << " wurde ein anderer gelegt; er liegt jetzt unverändert in " << copy << ".\n";
+            report_kept(copy, put_in_place);
             tell_of_copy(copy, put_in_place);
         }
     }

@@ -105,7 +105,9 @@ private:
     void read();
     void write(const Record& record);
     void keep_found(const Telling& telling);
-    std::filesystem::path copy_found();
+    std::filesystem::path copy_found(const Telling& telling);
+    /// The one line on standard error for a file kept aside by this run.
+    static void report_kept(const std::filesystem::path& copy, const Telling& telling);
     void tell_of_copy(const std::filesystem::path& copy, const Telling& telling);
     void report_trouble(std::string_view consequence, const std::exception& cause);
 
