@@ -492,7 +492,7 @@ Reply Service::answer_page(std::string_view query) {
     std::string daten;
     std::int64_t rows_written = 0;
     {
-        const std::scoped_lock lock(mutex_);
+        const std::scoped_lock lock(turns_);
         refuse_unless_named();
         // A row stored before ids had a key takes the keyed hash once its player comes back with the id.
         ranking_->rename(unkeyed_hash(request->id), request->asker.id_hash);

@@ -15,6 +15,7 @@
 #include "database/file_lock.h"
 #include "leaderboard/customer_id.h"
 #include "leaderboard/ranking.h"
+#include "leaderboard/turns.h"
 
 namespace plenvik::leaderboard {
 
@@ -139,19 +140,20 @@ private:
     Reply answer_page(std::string_view query);
     /// Throws DatabaseGone unless the file locked is still the one under the database's name.
     void refuse_unless_named();
-    /// Until the log holds `rows_written` on the disk: syncs it, unless another thread is, or a sync since the
-    /// rows were written has done so. Throws once a sync of the log has failed.
+    /// Until the log holds `rows_written` on the disk: syncs it, unless another thread is, or a sync since
+    /// the rows were written has done so. Throws once a sync of the log has failed.
     void wait_until_synced(std::int64_t rows_written);
 
     DatabaseFile file_;
     /// Before the ranking, which it outlives, as the start's own lock did.
     std::unique_ptr<FileLock> lock_;
-    std::mutex mutex_;
+    Turns turns_;  ///< Of the requests, for the ranking, one at a time.
     std::string passed_over_;
     IdKey key_;
     std::unique_ptr<Ranking> ranking_;
     /// Once the database has lost its name, no write is acknowledged again, even if it comes back.
-    bool gone_ = false;    /// Synced outside the lock, so that requests go on under it while one waits for the disk, and the next
+    bool gone_ = false;  /// Synced outside the lock, so that requests go on under it while one waits for the
+                         /// disk, and the next
     /// sync takes in all that they wrote.
     Descriptor log_;
     /// As the last request under the lock left Ranking::rows_written().

@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <latch>
 #include <optional>
 #include <random>
 #include <set>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -938,6 +940,49 @@ TEST(KeyFile, ClearsTheNamedDraftsOfStartsThatWereKilled) {
     Service(folder.path() / "board.db").answer(page_request(10));
     EXPECT_FALSE(std::filesystem::exists(of_the_dead));
     EXPECT_TRUE(std::filesystem::exists(of_the_living));
+}
+
+}  // namespace
+}  // namespace plenvik::leaderboard
+
+namespace plenvik::leaderboard {
+namespace {
+
+/// The most times in a row that one of eight threads took `Lock`, each as soon as it had let go, in the
+/// middle of their run, when all of them wait.
+template <typename Lock>
+std::size_t longest_turn_of_one() {
+    Lock lock;
+    std::vector<int> takers;
+    constexpr std::size_t takes = 8000;
+    constexpr int thread_count = 8;
+    std::latch all_there(thread_count);
+    std::vector<std::thread> threads;
+    threads.reserve(thread_count);
+    for (int thread = 0; thread < thread_count; ++thread) {
+        threads.emplace_back([&, thread] {
+            all_there.arrive_and_wait();
+            for (bool more = true; more;) {
+                const std::scoped_lock taken(lock);
+                takers.push_back(thread);
+                more = takers.size() < takes;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::size_t longest = 0;
+    for (std::size_t at = takes / 4, run = 0; at < takes / 2; ++at) {
+        run = takers[at] == takers[at - 1] ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+/// std::mutex let one of them take it 934 times in a row, while the seven others waited.
+TEST(Turns, LetInThoseWhoWaitInTheOrderInWhichTheyCame) {
+    EXPECT_LE(longest_turn_of_one<Turns>(), 2U);
 }
 
 }  // namespace
