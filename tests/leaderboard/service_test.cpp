@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <latch>
 #include <optional>
@@ -948,13 +949,13 @@ TEST(KeyFile, ClearsTheNamedDraftsOfStartsThatWereKilled) {
 namespace plenvik::leaderboard {
 namespace {
 
-/// The most times in a row that one of eight threads took `Lock`, each as soon as it had let go, in the
-/// middle of their run, when all of them wait.
+/// The most times in a row that one of eight threads took `Lock`, each again as soon as it had let go, in the
+/// middle of their run. Each holds it for a millisecond, which gives the others the time to come and wait.
 template <typename Lock>
 std::size_t longest_turn_of_one() {
     Lock lock;
     std::vector<int> takers;
-    constexpr std::size_t takes = 8000;
+    constexpr std::size_t takes = 400;
     constexpr int thread_count = 8;
     std::latch all_there(thread_count);
     std::vector<std::thread> threads;
@@ -965,6 +966,7 @@ std::size_t longest_turn_of_one() {
             for (bool more = true; more;) {
                 const std::scoped_lock taken(lock);
                 takers.push_back(thread);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 more = takers.size() < takes;
             }
         });
@@ -980,7 +982,7 @@ std::size_t longest_turn_of_one() {
     return longest;
 }
 
-/// std::mutex let one of them take it 934 times in a row, while the seven others waited.
+/// std::mutex let one of them take it each of the 100 times in the middle, while the seven others waited.
 TEST(Turns, LetInThoseWhoWaitInTheOrderInWhichTheyCame) {
     EXPECT_LE(longest_turn_of_one<Turns>(), 2U);
 }
