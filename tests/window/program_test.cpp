@@ -113,6 +113,16 @@ protected:
     /// Whether the player has given the OK to the notice of that copy.
     bool confirmed(int copy) const { return fs::exists(kept_copy(copy).string() + ".ok"); }
 
+    /// Starts the game with three copies kept aside, and waits until the first notice has shown its moment.
+    void read_the_first_of_three_notices(std::string& first) {
+        keep_copies(3);
+        ASSERT_NO_FATAL_FAILURE(launch_game());
+        ASSERT_TRUE(desktop.await([&] { return desktop.shows_notice(); }, "a notice"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) +
+                                    std::chrono::milliseconds(100));
+        first = desktop.notice_picture();
+    }
+
     void open_settings() {
         Cabinet settings;
         desktop.click(spot::settings);
@@ -309,11 +319,8 @@ TEST_F(Program, ADoubleClickOnTheOkOfANoticeEndsThatNoticeAndNoOther) {
     using namespace std::chrono_literals;
     for (const auto apart : {80ms, 200ms, 400ms}) {
         SCOPED_TRACE(apart.count());
-        keep_copies(3);
-        ASSERT_NO_FATAL_FAILURE(launch_game());
-        ASSERT_TRUE(desktop.await([&] { return desktop.shows_notice(); }, "a notice"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) + 100ms);
-        const std::string first = desktop.notice_picture();
+        std::string first;
+        ASSERT_NO_FATAL_FAILURE(read_the_first_of_three_notices(first));
         ASSERT_TRUE(desktop.click_notice({260, 217}, 2, apart));
         ASSERT_TRUE(desktop.await([&] { return confirmed(1); }, "the OK of the first notice"));
         ASSERT_TRUE(desktop.await_notice_gone(first)) << "the next notice did not show";
@@ -329,11 +336,8 @@ TEST_F(Program, AReturnHeldDownEndsTheNoticeThatItWasPressedOnAndNoOther) {
     using namespace std::chrono_literals;
     for (const auto held : {2s, 4s}) {
         SCOPED_TRACE(held.count());
-        keep_copies(3);
-        ASSERT_NO_FATAL_FAILURE(launch_game());
-        ASSERT_TRUE(desktop.await([&] { return desktop.shows_notice(); }, "a notice"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(OkButton::moment_to_read) + 100ms);
-        const std::string first = desktop.notice_picture();
+        std::string first;
+        ASSERT_NO_FATAL_FAILURE(read_the_first_of_three_notices(first));
         desktop.hold_key("Return", held);
         ASSERT_TRUE(desktop.await([&] { return confirmed(1); }, "the OK of the first notice"))
             << "the press did not end the first notice";

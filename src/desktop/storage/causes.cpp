@@ -9,6 +9,7 @@
 
 #include "database/database.h"
 #include "database/database_file.h"
+#include "database/files.h"
 
 namespace plenvik {
 namespace {
@@ -109,9 +110,7 @@ std::string why_not_saved(const std::exception& error, const std::filesystem::pa
                           std::string_view folder) {
     const std::string name = file.filename().string();
     // A file that is not there yet cannot be what is write-protected: its folder is.
-    std::error_code unknown;
-    std::string cause = why_not_written(
-        error, std::filesystem::exists(std::filesystem::symlink_status(file, unknown)) ? name : folder);
+    std::string cause = why_not_written(error, lies_there(file) ? name : folder);
     // Where the system said only that a write failed, or that one may not write, the folder may be the cause.
     const DatabaseError* database = database_error(error);
     const bool a_cause_of_its_own = database != nullptr && database->kind() != DatabaseError::Kind::failed &&

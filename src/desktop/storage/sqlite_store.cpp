@@ -398,8 +398,7 @@ void SqliteStore::cannot_read(const std::exception& error) {
     const std::string folder = file_.parent_path().string();
     if (is_too_long(error)) {
         // No start helps here, and there may be no game at all.
-        std::error_code unknown;
-        notices_.push_back({std::filesystem::exists(file_, unknown)
+        notices_.push_back({leads_to_a_file(file_)
                                 ? "Der Spielstand lässt sich nicht laden, denn " + why_not_read(error) + '.' +
                                       stays_where_it_is("Solange sein Pfad so lang ist,")
                                 : "Plenvik kann keinen Spielstand speichern, denn " + why_not_read(error) +
